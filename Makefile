@@ -1,0 +1,55 @@
+# QUENTORA — the two commands are `make run` and `make test`.
+.PHONY: run test build page host setup test-cpp test-unit test-browser test-native bench install package clean
+
+BUILD_DIR ?= build
+PREFIX ?= /usr/local
+JOBS ?= 2
+
+run: build
+	./$(BUILD_DIR)/quentora
+
+setup:
+	tools/install-deps.sh
+
+build: setup
+	$(MAKE) page host
+
+page:
+	npm run build
+
+host:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Every suite runs even when an earlier one fails; the command fails if any did.
+test: build
+	@failed=""; \
+	for suite in test-cpp test-unit test-browser test-native; do \
+	  $(MAKE) --no-print-directory $$suite || failed="$$failed $$suite"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "FAILED:$$failed"; exit 1; fi; \
+	echo "all test suites passed"
+
+test-cpp:
+	ctest --test-dir $(BUILD_DIR) --output-on-failure
+
+test-unit:
+	npx vitest run
+
+test-browser:
+	npx vitest run --config vitest.browser.config.js
+
+test-native:
+	tests/native/run.sh $(BUILD_DIR)
+
+bench:
+	npm run bench
+
+install: host
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: host
+	cd $(BUILD_DIR) && cpack -G DEB
+
+clean:
+	rm -rf $(BUILD_DIR) dist

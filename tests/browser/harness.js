@@ -1,0 +1,124 @@
+// Shared plumbing for the browser tests: a static server for dist/ that answers the
+// way the desktop host does (same content security policy, same MIME types), and a
+// headless Debian Chromium with software WebGL.
+import { createHash } from 'node:crypto';
+import { readFileSync, readdirSync, existsSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const DIST = resolve(import.meta.dirname, '../../dist');
+
+const MIME = {
+  '.html': 'text/html',
+  '.css': 'text/css',
+  '.js': 'text/javascript',
+  '.mp3': 'audio/mpeg',
+};
+
+/** The "'sha256-…'" source of one script file's bytes. */
+export function scriptHashSource(bytes) {
+  return `'sha256-${createHash('sha256').update(bytes).digest('base64')}'`;
+}
+
+/** The policy the host puts on every HTML document it serves. */
+export function contentSecurityPolicy(dist = DIST) {
+  const scripts = readdirSync(join(dist, 'assets')).filter((f) => f.endsWith('.js'));
+  const hashes = scripts.map((f) => scriptHashSource(readFileSync(join(dist, 'assets', f))));
+  return [
+    "default-src 'self'",
+    "img-src 'self' data:",
+    "style-src 'self' 'unsafe-inline'",
+    ["script-src 'self' 'wasm-unsafe-eval'", ...hashes].join(' '),
+    "object-src 'none'",
+    "base-uri 'self'",
+  ].join('; ');
+}
+
+/**
+ * Serves dist/ on a free loopback port. `routes` may answer a path itself
+ * (return true when it did), e.g. to make the ambience clip fail.
+ */
+export async function startServer({ routes = () => false } = {}) {
+  const csp = contentSecurityPolicy();
+  const requests = [];
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    requests.push(path);
+    if (routes(path, req, res)) return;
+    const rel = path === '/' ? 'index.html' : path.replace(/^\/+/, '');
+    const file = normalize(join(DIST, rel));
+    if (!file.startsWith(DIST) || !existsSync(file)) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('not found');
+      return;
+    }
+    const type = MIME[extname(file)] ?? 'application/octet-stream';
+    const headers = { 'Content-Type': type, 'Cache-Control': 'no-store' };
+    if (type === 'text/html') headers['Content-Security-Policy'] = csp;
+    res.writeHead(200, headers);
+    res.end(readFileSync(file));
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return { url, csp, requests, close: () => new Promise((done) => server.close(done)) };
+}
+
+export const CHROMIUM_ARGS = [
+  '--use-angle=swiftshader',
+  '--enable-unsafe-swiftshader',
+  '--no-sandbox',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+  '--autoplay-policy=no-user-gesture-required',
+];
+
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: CHROMIUM_ARGS,
+  });
+}
+
+/**
+ * Opens the page in a fresh context. `storage` seeds localStorage before the
+ * page's own script runs. The result collects console lines and page errors.
+ */
+export async function openPage(
+  browser,
+  server,
+  { width = 1280, height = 800, deviceScaleFactor = 1, storage = {}, waitFor = 'load' } = {},
+) {
+  const context = await browser.newContext({
+    viewport: { width, height },
+    deviceScaleFactor,
+  });
+  if (Object.keys(storage).length > 0) {
+    await context.addInitScript((entries) => {
+      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+    }, storage);
+  }
+  const page = await context.newPage();
+  const consoleLines = [];
+  const errors = [];
+  page.on('console', (msg) => consoleLines.push({ type: msg.type(), text: msg.text() }));
+  page.on('pageerror', (err) => errors.push(err));
+  await page.goto(server.url, { waitUntil: waitFor });
+  return { page, context, consoleLines, errors, close: () => context.close() };
+}
+
+/** Waits until the page's console has printed a line that matches. */
+export async function waitForConsole(consoleLines, pattern, timeout = 60000) {
+  const start = Date.now();
+  for (;;) {
+    const hit = consoleLines.find((l) => pattern.test(l.text));
+    if (hit) return hit;
+    if (Date.now() - start > timeout) {
+      throw new Error(`no console line matching ${pattern}; saw: ${consoleLines.map((l) => l.text).join(' | ')}`);
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}

@@ -1,0 +1,3 @@
+import { installRecordingCanvas } from './canvas2d.js';
+
+installRecordingCanvas();
