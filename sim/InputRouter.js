@@ -1,0 +1,433 @@
+// Routes pointer, wheel and double-click input on the scene canvas: a press goes to the
+// nearest target (mirror, towel stack, pod control, decor, pod body), otherwise it orbits the
+// camera or starts a pinch. Also owns the camera layout, window resizing and the canvas cursor.
+import { Raycaster, Vector2 } from 'three';
+import { consoleFitsWindow } from '../page/hudRules.js';
+import {
+  applyOrbitMove,
+  applyReleaseInertia,
+  clampZoom,
+  isDblclickSuppressed,
+  isDoubleTap,
+  layoutFor,
+  pinchZoomTarget,
+  pressCandidates,
+  resetView,
+  swanMenuPosition,
+  toNdc,
+  wheelZoomFactor,
+  zoomLightIntensity,
+} from './inputRules.js';
+
+/**
+ * Options (all required unless marked):
+ *   renderer      WebGLRenderer: `domElement` (the canvas, cursor and pointer capture), `setSize`
+ *   composer      EffectComposer: `setSize`
+ *   camera        PerspectiveCamera: fov, aspect, projection
+ *   cameraRig     the CameraRig record (targets, velocities, zoom, baseDistance, baseHeight)
+ *   zoomLight     the hemisphere light whose intensity follows the zoom target
+ *   sound         SoundEngine: `resume()` on every press
+ *   pods          ControlPods
+ *   placer        DecorPlacer
+ *   vanityWall    VanityWall: hitMirrorDistance, hitTowelStack, makeSwan
+ *   hud           (optional) HudController; may be assigned later through `router.hud`
+ *   cycleQuality, updateFxaaResolution, placePortrait   functions of the quality and scene setup
+ *   window, document   (optional) default to the page's globals, read when used
+ *   now           (optional) performance clock in milliseconds, default performance.now
+ */
+export class InputRouter {
+  constructor(options) {
+    this.renderer = options.renderer;
+    this.composer = options.composer;
+    this.camera = options.camera;
+    this.rig = options.cameraRig;
+    this.zoomLight = options.zoomLight;
+    this.sound = options.sound;
+    this.pods = options.pods;
+    this.placer = options.placer;
+    this.vanityWall = options.vanityWall;
+    this.hud = options.hud ?? null;
+    this.cycleQuality = options.cycleQuality;
+    this.updateFxaaResolution = options.updateFxaaResolution;
+    this.placePortrait = options.placePortrait;
+    this.windowOverride = options.window ?? null;
+    this.documentOverride = options.document ?? null;
+    this.now = options.now ?? (() => performance.now());
+
+    this.pointers = new Map(); // pointer id -> { x, y }, in the order of first press
+    this.dragActive = false;
+    this.dragPointer = null;
+    this._orbitPointer = null;
+    this.orbitLastX = 0;
+    this.orbitLastY = 0;
+    this.orbitLastTime = 0;
+    this.pressTime = 0;
+    this.pinching = false;
+    this.pinchStartDistance = 0;
+    this.pinchStartZoom = 1;
+    this.lastTapTime = 0;
+    this.lastTapX = 0;
+    this.lastTapY = 0;
+    this.lastTouchTime = 0;
+    this.swanTowelIndex = -1;
+    this.portraitLayout = false;
+    this.pointerNdc = new Vector2();
+    this.pointerRay = new Raycaster();
+    this.point = { x: 0, y: 0 }; // client position handed to the pods
+
+    this.onPointerDown = this.onPointerDown.bind(this);
+    this.onPointerMove = this.onPointerMove.bind(this);
+    this.onDblClick = this.onDblClick.bind(this);
+    this.onWheel = this.onWheel.bind(this);
+    this.releasePointer = this.releasePointer.bind(this);
+    this.onWindowRelease = this.onWindowRelease.bind(this);
+    this.onBlur = this.onBlur.bind(this);
+    this.onSwanMake = this.onSwanMake.bind(this);
+    this.handleResize = this.handleResize.bind(this);
+  }
+
+  get window() {
+    return this.windowOverride ?? globalThis.window;
+  }
+
+  get document() {
+    return this.documentOverride ?? globalThis.document;
+  }
+
+  get canvas() {
+    return this.renderer.domElement;
+  }
+
+  /** The pointer that orbits the camera, or null; camera inertia runs only while it is null. */
+  get orbitPointer() {
+    return this._orbitPointer;
+  }
+
+  isOrbiting() {
+    return this._orbitPointer !== null;
+  }
+
+  /** Start-up: layout, swan menu button, cursor and the canvas handlers. */
+  start() {
+    this.applyLayout();
+    this.document.getElementById('swanMake')?.addEventListener('click', this.onSwanMake);
+    const canvas = this.canvas;
+    canvas.style.cursor = 'grab';
+    canvas.addEventListener('pointerdown', this.onPointerDown);
+    canvas.addEventListener('pointermove', this.onPointerMove);
+    canvas.addEventListener('dblclick', this.onDblClick);
+    canvas.addEventListener('wheel', this.onWheel, { passive: false });
+    canvas.addEventListener('pointerup', this.releasePointer);
+    canvas.addEventListener('pointercancel', this.releasePointer);
+    // The orbit pointer is not captured: its release may land on an overlay button or
+    // outside the canvas, and a lost focus may swallow it altogether.
+    const win = this.window;
+    win.addEventListener('pointerup', this.onWindowRelease);
+    win.addEventListener('pointercancel', this.onWindowRelease);
+    win.addEventListener('blur', this.onBlur);
+  }
+
+  /** Start-up, after the overlay is wired. */
+  listenForResize() {
+    this.window.addEventListener('resize', this.handleResize);
+  }
+
+  updatePointerRay(event) {
+    const win = this.window;
+    toNdc(this.pointerNdc, event.clientX, event.clientY, win.innerWidth, win.innerHeight);
+    this.pointerRay.setFromCamera(this.pointerNdc, this.camera);
+  }
+
+  setZoomTarget(z) {
+    this.rig.zoomTarget = clampZoom(z);
+    this.zoomLight.intensity = zoomLightIntensity(this.rig.zoomTarget);
+  }
+
+  pinchDistance() {
+    const it = this.pointers.values();
+    const a = it.next().value;
+    const b = it.next().value;
+    return a && b ? Math.hypot(a.x - b.x, a.y - b.y) : 0;
+  }
+
+  setCursor(cursor) {
+    this.canvas.style.cursor = cursor;
+  }
+
+  /** Opens the console where it can be shown; false when the press should go on. */
+  openConsole() {
+    if (!this.hud || !consoleFitsWindow(this.window)) return false;
+    return this.hud.openConsole() !== false;
+  }
+
+  onPointerDown(event) {
+    this.sound.resume();
+    this.updatePointerRay(event);
+    const id = event.pointerId;
+    const entry = this.pointers.get(id);
+    if (entry) {
+      entry.x = event.clientX;
+      entry.y = event.clientY;
+    } else {
+      this.pointers.set(id, { x: event.clientX, y: event.clientY });
+    }
+    const touch = event.pointerType === 'touch';
+    if (touch) this.lastTouchTime = this.now();
+
+    // A finger on a pod opens the console rather than grabbing a small stick.
+    if (touch && !this.dragActive && this.pods.isPodHit(this.pointerRay) && this.openConsole()) {
+      return;
+    }
+
+    const ray = this.pointerRay;
+    const towelHit = this.vanityWall.hitTowelStack(ray);
+    const candidates = pressCandidates({
+      decor: this.placer.nearestHitDistance(this.pointerNdc),
+      control: this.pods.pickDistance(ray),
+      pod: this.pods.podHitDistance(ray),
+      mirror: this.vanityWall.hitMirrorDistance(ray),
+      towel: towelHit ? towelHit.distance : null,
+    });
+
+    const swanMenu = this.document.getElementById('swanMenu');
+    if (swanMenu && !swanMenu.classList.contains('hidden') && !swanMenu.contains(event.target)) {
+      swanMenu.classList.add('hidden');
+    }
+
+    for (const kind of candidates) {
+      if (this.offerPress(kind, event, towelHit, swanMenu)) return;
+    }
+
+    if (this.pointers.size >= 2 && !this.dragActive) {
+      this.pinching = true;
+      this.pinchStartDistance = this.pinchDistance();
+      this.pinchStartZoom = this.rig.zoom;
+      return;
+    }
+
+    if (this.pointers.size === 1) this.startOrbit(event, touch);
+  }
+
+  /** Hands a press to one kind of target; true when it took the press. */
+  offerPress(kind, event, towelHit, swanMenu) {
+    switch (kind) {
+      case 'mirror':
+        this.cycleQuality();
+        this.setCursor('grabbing');
+        return true;
+      case 'towel': {
+        this.swanTowelIndex = towelHit.index;
+        if (!swanMenu) return false;
+        const win = this.window;
+        const pos = swanMenuPosition(event.clientX, event.clientY, win.innerWidth, win.innerHeight);
+        swanMenu.style.left = `${pos.left}px`;
+        swanMenu.style.top = `${pos.top}px`;
+        swanMenu.classList.remove('hidden');
+        this.setCursor('pointer');
+        return true;
+      }
+      case 'control':
+        this.point.x = event.clientX;
+        this.point.y = event.clientY;
+        if (!this.pods.handleDown(this.camera, this.point, this.pointerRay)) return false;
+        this.startDrag(event.pointerId);
+        return true;
+      case 'decor':
+        if (!this.placer.handleDown(event, this.pointerNdc, this.canvas)) return false;
+        this.startDrag(event.pointerId);
+        return true;
+      case 'pod':
+        return this.openConsole();
+      default:
+        return false;
+    }
+  }
+
+  startDrag(pointerId) {
+    this.dragActive = true;
+    this.dragPointer = pointerId;
+    this.pinching = false;
+    try {
+      this.canvas.setPointerCapture(pointerId);
+    } catch {
+      // The pointer may already be gone; the drag still ends on its release.
+    }
+  }
+
+  startOrbit(event, touch) {
+    const rig = this.rig;
+    const time = event.timeStamp;
+    if (
+      touch &&
+      isDoubleTap(
+        this.lastTapTime,
+        this.lastTapX,
+        this.lastTapY,
+        time,
+        event.clientX,
+        event.clientY,
+      )
+    ) {
+      this.lastTapTime = 0;
+      resetView(rig);
+    } else {
+      this.lastTapTime = time;
+      this.lastTapX = event.clientX;
+      this.lastTapY = event.clientY;
+    }
+    this._orbitPointer = event.pointerId;
+    this.orbitLastX = event.clientX;
+    this.orbitLastY = event.clientY;
+    this.orbitLastTime = time;
+    this.pressTime = time;
+    rig.yawVelocity = 0;
+    rig.heightVelocity = 0;
+    this.setCursor('grabbing');
+  }
+
+  onPointerMove(event) {
+    this.updatePointerRay(event);
+    const id = event.pointerId;
+    const entry = this.pointers.get(id);
+    if (entry) {
+      entry.x = event.clientX;
+      entry.y = event.clientY;
+    }
+    if (this.dragActive && id !== this.dragPointer) return;
+
+    if (this.pinching && this.pointers.size >= 2) {
+      if (this.pinchStartDistance > 0) {
+        this.setZoomTarget(
+          pinchZoomTarget(this.pinchStartZoom, this.pinchStartDistance, this.pinchDistance()),
+        );
+      }
+      return;
+    }
+
+    if (id === this._orbitPointer) {
+      // A mouse that moves with no button held has been released where we could not see it.
+      if (event.pointerType === 'mouse' && event.buttons === 0) {
+        this.releasePointer(event);
+      } else {
+        applyOrbitMove(
+          this.rig,
+          event.clientX - this.orbitLastX,
+          event.clientY - this.orbitLastY,
+          event.timeStamp - this.orbitLastTime,
+        );
+        this.orbitLastTime = event.timeStamp;
+        this.orbitLastX = event.clientX;
+        this.orbitLastY = event.clientY;
+        return;
+      }
+    }
+
+    const canvas = this.canvas;
+    if (this.placer.isDragging()) {
+      this.placer.handleMove(this.pointerNdc, canvas);
+      return;
+    }
+    this.point.x = event.clientX;
+    this.point.y = event.clientY;
+    const r = this.pods.handleMove(this.camera, this.point, this.pointerRay);
+    if (r === 'idle') {
+      this.placer.handleHover(this.pointerNdc, canvas);
+      this.setCursor(this.placer.hovering ? 'grab' : 'default');
+    } else {
+      this.setCursor(r === 'hover' ? 'pointer' : 'grabbing');
+    }
+  }
+
+  /** pointerup and pointercancel of a pointer pressed on the canvas. */
+  releasePointer(event) {
+    const id = event.pointerId;
+    if (id === this._orbitPointer) {
+      this._orbitPointer = null;
+      applyReleaseInertia(this.rig, event.timeStamp - this.pressTime, this.pinching);
+      this.setCursor('grab');
+    }
+    this.pointers.delete(id);
+    if (this.pinching && this.pointers.size < 2) this.pinching = false;
+    if (this.pointers.size < 2) this.pinchStartDistance = 0;
+    if (this.dragActive && id === this.dragPointer) {
+      this.dragPointer = null;
+      this.dragActive = false;
+      this.pods.handleUp();
+      this.placer.handleUp(this.canvas);
+      this.setCursor('default');
+      const canvas = this.canvas;
+      if (canvas.hasPointerCapture?.(id)) canvas.releasePointerCapture(id);
+    }
+  }
+
+  /** Releases that happen off the canvas (an overlay button, outside the stage). */
+  onWindowRelease(event) {
+    // Events on the canvas bubble here after the canvas handled them; those are done.
+    if (event.pointerId === this._orbitPointer || this.pointers.has(event.pointerId)) {
+      this.releasePointer(event);
+    }
+  }
+
+  /** A window without focus gets no releases: end every gesture now. */
+  onBlur(event) {
+    const release = { pointerId: null, timeStamp: event.timeStamp };
+    if (this._orbitPointer !== null && !this.pointers.has(this._orbitPointer)) {
+      release.pointerId = this._orbitPointer;
+      this.releasePointer(release);
+    }
+    for (const id of Array.from(this.pointers.keys())) {
+      release.pointerId = id;
+      this.releasePointer(release);
+    }
+  }
+
+  onDblClick(event) {
+    if (isDblclickSuppressed(this.now(), this.lastTouchTime)) return;
+    this.updatePointerRay(event);
+    this.placer.toggleLyingAt(this.pointerNdc);
+  }
+
+  onWheel(event) {
+    this.updatePointerRay(event);
+    if (this.pods.handleWheel(this.pointerRay, event.deltaY)) {
+      event.preventDefault();
+      return;
+    }
+    const factor = wheelZoomFactor(event.deltaY, event.deltaMode, event.ctrlKey);
+    this.setZoomTarget(this.rig.zoomTarget * factor);
+    event.preventDefault();
+  }
+
+  onSwanMake() {
+    if (this.swanTowelIndex >= 0) {
+      this.vanityWall.makeSwan(this.swanTowelIndex);
+      this.swanTowelIndex = -1;
+    }
+    this.document.getElementById('swanMenu')?.classList.add('hidden');
+  }
+
+  applyLayout() {
+    const win = this.window;
+    const layout = layoutFor(win.innerWidth, win.innerHeight);
+    this.camera.fov = layout.fov;
+    this.rig.baseDistance = layout.baseDistance;
+    this.rig.baseHeight = layout.baseHeight;
+    this.pods.setLayout(layout.portrait);
+    this.camera.updateProjectionMatrix();
+    if (layout.portrait !== this.portraitLayout) {
+      this.portraitLayout = layout.portrait;
+      if (layout.portrait) this.placePortrait();
+    }
+  }
+
+  handleResize() {
+    const win = this.window;
+    const w = win.innerWidth;
+    const h = win.innerHeight;
+    this.camera.aspect = w / h;
+    this.renderer.setSize(w, h);
+    this.composer.setSize(w, h);
+    this.updateFxaaResolution();
+    this.applyLayout();
+  }
+}
