@@ -1,0 +1,245 @@
+import { Mesh, MeshBasicMaterial, MeshStandardMaterial, Scene } from 'three';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createFrameTiming } from './frameTiming.js';
+import { QualityManager } from './QualityManager.js';
+import { qualityTiers } from './quality.js';
+
+/** Light fakes of the handles a tier touches, recording what happens to them. */
+function fixture({ stored = null, dpr = 1, withTag = true } = {}) {
+  const calls = [];
+  const store = new Map(stored === null ? [] : [['quentora.quality', stored]]);
+  const storage = {
+    getItem: (k) => (store.has(k) ? store.get(k) : null),
+    setItem: (k, v) => store.set(k, String(v)),
+  };
+  const renderer = {
+    pr: 1,
+    shadowMap: { enabled: false, needsUpdate: true },
+    setPixelRatio(p) {
+      this.pr = p;
+      calls.push(['renderer.pr', p]);
+    },
+    getPixelRatio() {
+      return this.pr;
+    },
+  };
+  const composer = { setPixelRatio: (p) => calls.push(['composer.pr', p]) };
+  const bloomPass = { enabled: true };
+  const resolution = {
+    x: 0,
+    y: 0,
+    set(x, y) {
+      this.x = x;
+      this.y = y;
+    },
+  };
+  const fxaaPass = { enabled: true, material: { uniforms: { resolution: { value: resolution } } } };
+  const scene = new Scene();
+  const single = new MeshStandardMaterial();
+  const pair = [new MeshBasicMaterial(), new MeshStandardMaterial()];
+  scene.add(new Mesh(undefined, single), new Mesh(undefined, pair));
+  const targets = {
+    water: { setLOD: (low) => calls.push(['water.lod', low]) },
+    bubbles: {
+      setSphereLOD: (low) => calls.push(['bubbles.lod', low]),
+      setQuality: (a, s) => calls.push(['bubbles.quality', a, s]),
+    },
+    candles: { setGlowScale: (g) => calls.push(['candles.glow', g]) },
+    vanity: { setMirrorReal: (r) => calls.push(['mirror.real', r]) },
+  };
+  const tag = withTag ? { textContent: 'MEDIUM', classes: new Set(['hidden']) } : null;
+  if (tag) {
+    tag.classList = {
+      add: (c) => tag.classes.add(c),
+      remove: (c) => tag.classes.delete(c),
+    };
+  }
+  const lines = [];
+  const clock = { elapsedTime: 0 };
+  const timing = createFrameTiming();
+  const manager = new QualityManager({
+    renderer,
+    composer,
+    bloomPass,
+    fxaaPass,
+    scene,
+    timing,
+    tiers: qualityTiers(dpr),
+    view: { innerWidth: 1000, innerHeight: 500 },
+    storage,
+    clock,
+    targets,
+    getModeTag: () => tag,
+    log: { info: (line) => lines.push(line) },
+  });
+  return {
+    manager,
+    calls,
+    store,
+    renderer,
+    bloomPass,
+    fxaaPass,
+    resolution,
+    single,
+    pair,
+    tag,
+    lines,
+    clock,
+    timing,
+  };
+}
+
+/** Feeds the sampler `windows` whole 2 s frame-rate windows at `fps`, advancing the clock. */
+function runAt(f, fps, windows = 1) {
+  for (let w = 0; w < windows; w++) {
+    do {
+      f.clock.elapsedTime += 1 / fps;
+      f.manager.sample(1 / fps);
+    } while (f.manager.sampler.sampleFrames !== 0);
+  }
+}
+
+describe('QualityManager start', () => {
+  it('applies the stored level in order and writes nothing back', () => {
+    const f = fixture({ stored: 'garbage' });
+    f.manager.start();
+    expect(f.manager.qualityLevel).toBe('medium');
+    expect(f.store.get('quentora.quality')).toBe('garbage');
+    expect(f.calls).toEqual([
+      ['renderer.pr', 0.9],
+      ['composer.pr', 0.9],
+      ['water.lod', false],
+      ['bubbles.lod', false],
+      ['bubbles.quality', 0.55, 1.3],
+      ['candles.glow', 1.15],
+      ['mirror.real', false],
+    ]);
+    expect(f.lines).toEqual(['[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)']);
+    expect(f.timing.minFrameInterval).toBeCloseTo(1 / 30, 12);
+    expect([f.bloomPass.enabled, f.fxaaPass.enabled]).toEqual([false, true]);
+    expect(f.resolution.x).toBeCloseTo(1 / 900, 12);
+    expect(f.resolution.y).toBeCloseTo(1 / 450, 12);
+  });
+
+  it.each([
+    [2, false],
+    [1, true],
+  ])('at level high with device pixel ratio %f: bloom on, FXAA %s, no cap', (dpr, fxaa) => {
+    const f = fixture({ stored: 'high', dpr });
+    f.manager.start();
+    expect(f.manager.appliedTier).toBe(0);
+    expect(f.renderer.pr).toBe(dpr);
+    expect([f.bloomPass.enabled, f.fxaaPass.enabled]).toEqual([true, fxaa]);
+    expect(f.timing.minFrameInterval).toBe(0);
+  });
+
+  it('at tier 3 turns off both passes and uses the low-detail meshes', () => {
+    const f = fixture({ stored: 'low' });
+    f.manager.start();
+    expect([f.bloomPass.enabled, f.fxaaPass.enabled]).toEqual([false, false]);
+    expect(f.calls).toContainEqual(['water.lod', true]);
+    expect(f.lines).toEqual(['[QUENTORA] quality level 3 (pr 0.7, shadows false, bubbles x0.4)']);
+  });
+});
+
+describe('shadow switch', () => {
+  it('rebuilds every material, list entries included, only when shadows change', () => {
+    const f = fixture({ stored: 'low' });
+    f.manager.start(); // shadows were already off: nothing to rebuild
+    const versions = () => [f.single.version, f.pair[0].version, f.pair[1].version];
+    expect(versions()).toEqual([0, 0, 0]);
+    f.manager.onSetQuality('medium');
+    expect(f.renderer.shadowMap.enabled).toBe(true);
+    expect(versions()).toEqual([1, 1, 1]);
+    f.manager.onSetQuality('high');
+    expect(versions()).toEqual([1, 1, 1]);
+    expect(f.renderer.shadowMap.needsUpdate).toBe(true);
+  });
+});
+
+describe('chip selection and mirror cycle', () => {
+  it('a chip click stores the level, clears the downgrade and rearms the first window', () => {
+    const f = fixture({ stored: 'uhigh' });
+    f.manager.start();
+    runAt(f, 25);
+    expect(f.manager.appliedTier).toBe(2);
+    f.manager.onSetQuality('uhigh');
+    expect(f.manager.appliedTier).toBe(0);
+    expect(f.store.get('quentora.quality')).toBe('uhigh');
+    runAt(f, 25); // judged as a first window again
+    expect(f.manager.appliedTier).toBe(2);
+    expect(f.tag.classes.has('hidden')).toBe(true);
+  });
+
+  describe('mode tag', () => {
+    beforeEach(() => vi.useFakeTimers());
+    afterEach(() => vi.useRealTimers());
+
+    it('wraps from uhigh to low and shows the tag for 1800 ms after the last click', () => {
+      const f = fixture({ stored: 'uhigh' });
+      f.manager.timers = globalThis;
+      f.manager.start();
+      f.manager.cycleQuality();
+      expect(f.manager.qualityLevel).toBe('low');
+      expect(f.store.get('quentora.quality')).toBe('low');
+      expect(f.tag.textContent).toBe('LOW');
+      expect(f.tag.classes.has('hidden')).toBe(false);
+      vi.advanceTimersByTime(1000);
+      f.manager.cycleQuality();
+      expect(f.tag.textContent).toBe('MEDIUM');
+      vi.advanceTimersByTime(1700);
+      expect(f.tag.classes.has('hidden')).toBe(false);
+      vi.advanceTimersByTime(100);
+      expect(f.tag.classes.has('hidden')).toBe(true);
+    });
+  });
+
+  it('a cycle without a mode tag element still applies the level', () => {
+    const f = fixture({ stored: 'high', withTag: false });
+    f.manager.start();
+    f.manager.cycleQuality();
+    expect(f.manager.appliedTier).toBe(0);
+    expect(f.calls.at(-1)).toEqual(['mirror.real', true]);
+  });
+
+  it('a cycle keeps the first-window rule as it was', () => {
+    const f = fixture({ stored: 'high' });
+    f.manager.start();
+    runAt(f, 60); // healthy first window
+    f.manager.cycleQuality();
+    runAt(f, 25); // a later window at 25 changes nothing
+    expect(f.manager.appliedTier).toBe(0);
+  });
+});
+
+describe('adaptive downgrade', () => {
+  it('at uhigh a first window of 25 gives tier 2 with the real mirror still on', () => {
+    const f = fixture({ stored: 'uhigh' });
+    f.manager.start();
+    f.calls.length = 0;
+    runAt(f, 25);
+    expect(f.manager.appliedTier).toBe(2);
+    expect(f.calls.at(-1)).toEqual(['mirror.real', true]);
+  });
+
+  it('at low a first window of 25 applies tier 3 again and prints again', () => {
+    const f = fixture({ stored: 'low' });
+    f.manager.start();
+    runAt(f, 25);
+    expect(f.lines).toHaveLength(2);
+    expect(f.lines[1]).toBe(f.lines[0]);
+  });
+
+  it('after a healthy first window drops to tier 3 only on a slow later window, never back up', () => {
+    const f = fixture({ stored: 'high' });
+    f.manager.start();
+    runAt(f, 60);
+    runAt(f, 20);
+    expect(f.manager.appliedTier).toBe(0);
+    runAt(f, 15);
+    expect(f.manager.appliedTier).toBe(3);
+    runAt(f, 60, 5);
+    expect(f.manager.appliedTier).toBe(3);
+    expect(f.lines).toHaveLength(2);
+  });
+});

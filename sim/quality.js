@@ -1,0 +1,132 @@
+// Quality levels and tiers as plain rules: which tier a level and the automatic
+// downgrade call for, how the stored level is read, and how a frame-rate window
+// is judged.
+
+export const QUALITY_STORAGE_KEY = 'quentora.quality';
+export const DEFAULT_LEVEL = 'medium';
+
+/** The levels in the order the mirror cycles through them. */
+export const qualityOrder = Object.freeze(['low', 'medium', 'high', 'uhigh']);
+
+/** The richest tier each level allows (a lower index is richer). */
+export const levelMinTier = Object.freeze({ low: 3, medium: 2, high: 0, uhigh: 0 });
+
+/** Length of one frame-rate window in seconds. */
+export const SAMPLE_WINDOW = 2;
+
+/** The four tiers, 0 the richest. Tier 0 takes the device's own ratio, at most 2. */
+export function qualityTiers(devicePixelRatio) {
+  return Object.freeze([
+    Object.freeze({
+      pr: Math.min(devicePixelRatio, 2),
+      shadows: true,
+      bubbleScale: 1,
+      maxFps: 0,
+      sizeScale: 1,
+      glowScale: 1,
+    }),
+    Object.freeze({
+      pr: 1.25,
+      shadows: true,
+      bubbleScale: 0.75,
+      maxFps: 40,
+      sizeScale: 1.15,
+      glowScale: 1,
+    }),
+    Object.freeze({
+      pr: 0.9,
+      shadows: true,
+      bubbleScale: 0.55,
+      maxFps: 30,
+      sizeScale: 1.3,
+      glowScale: 1.15,
+    }),
+    Object.freeze({
+      pr: 0.7,
+      shadows: false,
+      bubbleScale: 0.4,
+      maxFps: 24,
+      sizeScale: 1.5,
+      glowScale: 1.3,
+    }),
+  ]);
+}
+
+export function isQualityLevel(value) {
+  return qualityOrder.includes(value);
+}
+
+/** The tier in force: the cheaper of the level's own and the downgrade's. */
+export function effectiveTier(level, autoTier) {
+  return Math.max(levelMinTier[level], autoTier);
+}
+
+export function nextLevel(level) {
+  return qualityOrder[(qualityOrder.indexOf(level) + 1) % qualityOrder.length];
+}
+
+/**
+ * The stored level, or "medium" when nothing usable is stored or the storage
+ * cannot be read. Nothing is written back.
+ */
+export function readStoredLevel(storage) {
+  let stored = null;
+  try {
+    stored = storage ? storage.getItem(QUALITY_STORAGE_KEY) : null;
+  } catch {
+    stored = null;
+  }
+  return isQualityLevel(stored) ? stored : DEFAULT_LEVEL;
+}
+
+/** Stores the level; a storage that refuses (private mode, quota) is ignored. */
+export function writeStoredLevel(storage, level) {
+  try {
+    if (storage) storage.setItem(QUALITY_STORAGE_KEY, level);
+  } catch {
+    // the level still applies for this run
+  }
+}
+
+/** The informational line printed at each tier application. */
+export function qualityLine(tier, row) {
+  return `[QUENTORA] quality level ${tier} (pr ${row.pr}, shadows ${row.shadows}, bubbles x${row.bubbleScale})`;
+}
+
+/** The adaptive part of the quality state; one per run. */
+export function createQualitySampler() {
+  return { autoTier: 0, firstSampleDone: false, sampleFrames: 0, sampleSeconds: 0 };
+}
+
+/**
+ * Judges one window's frame rate. The first window after start or a chip choice
+ * may impose tier 2 or 3; later ones only tier 3, and only after 4 s of clock time.
+ * The tier never rises here. Answers whether a tier must be applied again.
+ */
+export function judgeFrameRate(sampler, rate, time) {
+  if (sampler.firstSampleDone) {
+    if (time > 4 && rate < 18 && sampler.autoTier < 3) {
+      sampler.autoTier = 3;
+      return true;
+    }
+    return false;
+  }
+  sampler.firstSampleDone = true;
+  if (rate < 20) sampler.autoTier = 3;
+  else if (rate < 30) sampler.autoTier = 2;
+  return sampler.autoTier > 0;
+}
+
+/**
+ * Counts one processed frame with its own capped delta; when the window is full,
+ * judges it and starts the next. Answers whether a tier must be applied again.
+ */
+export function sampleFrame(sampler, rawDelta, time) {
+  sampler.sampleFrames += 1;
+  sampler.sampleSeconds += rawDelta;
+  if (sampler.sampleSeconds < SAMPLE_WINDOW) return false;
+  const rate = sampler.sampleFrames / sampler.sampleSeconds;
+  sampler.sampleFrames = 0;
+  sampler.sampleSeconds = 0;
+  return judgeFrameRate(sampler, rate, time);
+}
