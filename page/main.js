@@ -1,1 +1,2 @@
 import './style.css';
+import '../sim/main.js';

@@ -1,0 +1,106 @@
+// The start-up module in a real browser: the first quality tier it applies, and a
+// rendered scene on the canvas. Run `npm run build` first.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium, openPage, startServer, waitForConsole } from './harness.js';
+
+const QUALITY_LINE = /^\[QUENTORA\] quality level /;
+
+let browser;
+let server;
+
+beforeAll(async () => {
+  server = await startServer();
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+/** The first tier line the page printed (the adaptive downgrade may add more later). */
+async function firstQualityLine(opened) {
+  await waitForConsole(opened.consoleLines, QUALITY_LINE);
+  return opened.consoleLines.find((l) => QUALITY_LINE.test(l.text));
+}
+
+/**
+ * Spread of brightness over the middle of the page's screenshot: a canvas that
+ * shows only the clear colour gives 0.
+ */
+async function stageBrightnessSpread(page) {
+  const png = await page.screenshot({ type: 'png' });
+  return page.evaluate(
+    async (dataUrl) => {
+      const image = new Image();
+      image.src = dataUrl;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const ctx = canvas.getContext('2d');
+      ctx.drawImage(image, 0, 0);
+      const x0 = Math.floor(image.width * 0.2);
+      const y0 = Math.floor(image.height * 0.25);
+      const { data } = ctx.getImageData(
+        x0,
+        y0,
+        Math.floor(image.width * 0.6),
+        Math.floor(image.height * 0.5),
+      );
+      let sum = 0;
+      let sumSq = 0;
+      const n = data.length / 4;
+      for (let i = 0; i < data.length; i += 4) {
+        const v = (data[i] + data[i + 1] + data[i + 2]) / 3;
+        sum += v;
+        sumSq += v * v;
+      }
+      const mean = sum / n;
+      return Math.sqrt(sumSq / n - mean * mean);
+    },
+    `data:image/png;base64,${png.toString('base64')}`,
+  );
+}
+
+describe('start-up in the browser', () => {
+  it('a fresh start applies tier 2 for "medium" and draws the scene without page errors', async () => {
+    const opened = await openPage(browser, server);
+    try {
+      const first = await firstQualityLine(opened);
+      expect(first.type).toBe('info');
+      expect(first.text).toBe('[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)');
+      expect(await opened.page.locator('#stage canvas').count()).toBe(1);
+      // give the loop time to draw a few frames on the software renderer
+      await opened.page.waitForTimeout(2500);
+      expect(await stageBrightnessSpread(opened.page)).toBeGreaterThan(4);
+      expect(opened.errors).toEqual([]);
+    } finally {
+      await opened.close();
+    }
+  });
+
+  it('a stored "high" at device pixel ratio 1 applies tier 0 with pixel ratio 1', async () => {
+    const opened = await openPage(browser, server, { storage: { 'quentora.quality': 'high' } });
+    try {
+      const first = await firstQualityLine(opened);
+      expect(first.text).toBe('[QUENTORA] quality level 0 (pr 1, shadows true, bubbles x1)');
+      expect(opened.errors).toEqual([]);
+    } finally {
+      await opened.close();
+    }
+  });
+
+  it('a stored value that is no level behaves as "medium" and stays stored', async () => {
+    const opened = await openPage(browser, server, { storage: { 'quentora.quality': 'ultra!' } });
+    try {
+      const first = await firstQualityLine(opened);
+      expect(first.text).toBe('[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)');
+      const stored = await opened.page.evaluate(() => localStorage.getItem('quentora.quality'));
+      expect(stored).toBe('ultra!');
+      expect(opened.errors).toEqual([]);
+    } finally {
+      await opened.close();
+    }
+  });
+});
