@@ -1,0 +1,270 @@
+import { Box3, Plane, Raycaster, Vector3 } from 'three';
+import { clampToRoom, floatStep, resolveCollisions, settleStep } from './decorRules.js';
+
+const DOWN = new Vector3(0, -1, 0);
+const UP = new Vector3(0, 1, 0);
+/** The surface search starts above anything in the room. */
+const SEARCH_HEIGHT = 30;
+/** A floating item looks for its support from above the tub's rim. */
+const FLOAT_RAY_HEIGHT = 2.5;
+const SETTLE_RAY_LIFT = 0.02;
+const SETTLE_RAY_REACH = 4;
+
+const _box = new Box3();
+const _origin = new Vector3();
+const _planePoint = new Vector3();
+const _planeHit = new Vector3();
+
+function setCursor(canvas, cursor) {
+  if (canvas && canvas.style) canvas.style.cursor = cursor;
+}
+
+/** Whether `object` is `root` or lies anywhere below it. */
+function isInSubtree(object, root) {
+  for (let o = object; o; o = o.parent) if (o === root) return true;
+  return false;
+}
+
+function makeItem(entry, index) {
+  const obj = entry && entry.obj;
+  if (!obj || !obj.isObject3D) throw new TypeError(`decor entry ${index} has no Object3D in obj`);
+  obj.updateWorldMatrix(true, true);
+  // Box3 counts every geometry of the subtree (hidden parts and sprites too), using the
+  // boxes of the parts rather than their vertices.
+  _box.setFromObject(obj);
+  obj.getWorldPosition(_origin);
+  const { userData } = obj;
+  const offMaxY = _box.max.y - _origin.y;
+  return {
+    obj,
+    floorOnly: entry.floorOnly === true,
+    lying: false,
+    baseOffset:
+      typeof userData.baseOffset === 'number' ? userData.baseOffset : _box.min.y - _origin.y,
+    offMinX: _box.min.x - _origin.x,
+    offMaxX: _box.max.x - _origin.x,
+    offMinZ: _box.min.z - _origin.z,
+    offMaxZ: _box.max.z - _origin.z,
+    offMinY: _box.min.y - _origin.y,
+    offMaxY,
+    topY: typeof userData.candleTop === 'number' ? userData.candleTop : offMaxY,
+  };
+}
+
+/**
+ * Lets the pointer drag the room's loose decor onto surfaces, keeps items apart and
+ * inside the room, and settles every item onto its support each frame.
+ */
+export class DecorPlacer {
+  constructor(entries, camera) {
+    this.items = Array.from(entries, makeItem);
+    this.camera = camera;
+    this.raycaster = new Raycaster();
+    this.raycaster.camera = camera;
+    this.downRay = new Raycaster();
+    this.downRay.camera = camera;
+    this.settleRay = new Raycaster(undefined, undefined, 0, SETTLE_RAY_REACH);
+    this.settleRay.camera = camera;
+    this.plane = new Plane();
+    this.placementTargets = [];
+    this.active = null;
+    this.dragging = false;
+    this.hoveringDecor = false;
+    this.shadowDirty = false;
+    this.itemObjects = this.items.map((item) => item.obj);
+    this.itemByObject = new Map(this.items.map((item) => [item.obj, item]));
+    this.hits = [];
+  }
+
+  setPlacementTargets(targets) {
+    this.placementTargets = Array.from(targets);
+  }
+
+  consumeShadowDirty() {
+    const dirty = this.shadowDirty;
+    this.shadowDirty = false;
+    return dirty;
+  }
+
+  get hovering() {
+    return this.hoveringDecor;
+  }
+
+  isDragging() {
+    return this.dragging;
+  }
+
+  rootOf(object) {
+    for (let o = object; o; o = o.parent) {
+      const item = this.itemByObject.get(o);
+      if (item) return item;
+    }
+    return null;
+  }
+
+  /** Casts the pointer ray against every item; the hit list is left in `this.hits`. */
+  castPointer(ndc) {
+    this.raycaster.setFromCamera(ndc, this.camera);
+    this.hits.length = 0;
+    return this.raycaster.intersectObjects(this.itemObjects, true, this.hits);
+  }
+
+  nearestHitDistance(ndc) {
+    const hits = this.castPointer(ndc);
+    const distance = hits.length > 0 ? hits[0].distance : null;
+    hits.length = 0;
+    return distance;
+  }
+
+  handleDown(event, ndc, canvas) {
+    if (!event) return false;
+    const type = event.pointerType;
+    const accepted = (type === 'mouse' && event.button === 0) || type === 'touch' || type === 'pen';
+    if (!accepted) return false;
+    const hits = this.castPointer(ndc);
+    const item = hits.length > 0 ? this.rootOf(hits[0].object) : null;
+    hits.length = 0;
+    if (!item) return false;
+    this.active = item;
+    this.dragging = true;
+    item.obj.getWorldPosition(_planePoint);
+    this.plane.setFromNormalAndCoplanarPoint(UP, _planePoint);
+    setCursor(canvas, 'grabbing');
+    return true;
+  }
+
+  handleMove(ndc, canvas) {
+    if (!this.dragging || !this.active) return;
+    this.raycaster.setFromCamera(ndc, this.camera);
+    if (this.raycaster.ray.intersectPlane(this.plane, _planeHit) === null) return;
+    const item = this.active;
+    const position = item.obj.position;
+    clampToRoom(_planeHit);
+    position.x = _planeHit.x;
+    position.z = _planeHit.z;
+    this.shadowDirty = true;
+    if (!item.floorOnly) this.searchSurface(item, position.x, position.z);
+    this.resolveCollisions(item);
+    // later rays (the next frame's settling) must see the item where it now is
+    item.obj.updateMatrixWorld();
+    setCursor(canvas, 'grabbing');
+  }
+
+  handleHover(ndc, canvas) {
+    const hits = this.castPointer(ndc);
+    this.hoveringDecor = hits.length > 0;
+    hits.length = 0;
+    if (this.hoveringDecor) setCursor(canvas, 'grab');
+    return this.hoveringDecor;
+  }
+
+  handleUp(canvas) {
+    if (!this.dragging) return;
+    this.dragging = false;
+    this.active = null;
+    this.shadowDirty = true;
+    setCursor(canvas, 'default');
+  }
+
+  toggleLyingAt(ndc) {
+    const hits = this.castPointer(ndc);
+    let toggled = false;
+    for (let i = 0; i < hits.length; i++) {
+      if (hits[i].object.isSprite) continue;
+      const item = this.rootOf(hits[i].object);
+      if (!item || typeof item.obj.userData.candleTop !== 'number') continue;
+      item.lying = !item.lying;
+      item.obj.rotation.z = item.lying ? Math.PI / 2 : 0;
+      toggled = true;
+      break;
+    }
+    hits.length = 0;
+    return toggled;
+  }
+
+  /** The hit's point when it may carry `obj`, else null. */
+  surfaceFromHit(hit, obj) {
+    const object = hit.object;
+    if (object.isSprite) return null;
+    if (object.userData.noPlace === true || object.userData.isWaterSurface === true) return null;
+    if (isInSubtree(object, obj)) return null;
+    return hit.point;
+  }
+
+  /** Sets the item's height onto the highest surface below (x, z) that can carry it. */
+  searchSurface(item, x, z) {
+    _origin.set(x, SEARCH_HEIGHT, z);
+    this.downRay.set(_origin, DOWN);
+    const hits = this.hits;
+    hits.length = 0;
+    this.downRay.intersectObjects(this.placementTargets, true, hits);
+    for (let i = 0; i < hits.length; i++) {
+      const point = this.surfaceFromHit(hits[i], item.obj);
+      if (point) {
+        item.obj.position.y = Math.max(point.y - item.baseOffset, 0);
+        break;
+      }
+    }
+    hits.length = 0;
+  }
+
+  resolveCollisions(item) {
+    return resolveCollisions(this.items, item);
+  }
+
+  placeItemAt(index, x, z) {
+    const item = Number.isInteger(index) ? this.items[index] : undefined;
+    if (!item || !Number.isFinite(x) || !Number.isFinite(z)) return { x: 0, y: 0, z: 0 };
+    const position = item.obj.position;
+    position.x = x;
+    position.z = z;
+    if (!item.floorOnly) {
+      this.searchSurface(item, x, z);
+      this.resolveCollisions(item);
+    }
+    item.obj.updateMatrixWorld();
+    return { x: position.x, y: position.y, z: position.z };
+  }
+
+  updateSupport(dt, time) {
+    const items = this.items;
+    for (let i = 0; i < items.length; i++) {
+      const item = items[i];
+      if (item.floorOnly || (this.dragging && item === this.active)) continue;
+      this.settle(item, dt, time);
+    }
+  }
+
+  /** The highest hit below the item that may carry it, or null. */
+  findSupport(item, floats) {
+    const obj = item.obj;
+    const position = obj.position;
+    _origin.set(position.x, floats ? FLOAT_RAY_HEIGHT : position.y + SETTLE_RAY_LIFT, position.z);
+    this.settleRay.set(_origin, DOWN);
+    const hits = this.hits;
+    hits.length = 0;
+    this.settleRay.intersectObjects(this.placementTargets, true, hits);
+    for (let i = 0; i < hits.length; i++) {
+      const object = hits[i].object;
+      if (isInSubtree(object, obj)) continue;
+      const flags = object.userData;
+      if (flags.hitProxy === true) continue;
+      if (!floats && (object.isSprite || object.isPoints || flags.isWaterSurface === true))
+        continue;
+      return hits[i];
+    }
+    return null;
+  }
+
+  settle(item, dt, time) {
+    const obj = item.obj;
+    const floats = obj.userData.floats === true;
+    const support = this.findSupport(item, floats);
+    if (support) {
+      const rest = support.point.y - item.baseOffset;
+      if (floats) floatStep(obj, rest, support.object.userData.isWaterSurface === true, dt, time);
+      else settleStep(obj.position, obj.userData, rest, dt);
+    }
+    this.hits.length = 0;
+  }
+}

@@ -1,0 +1,187 @@
+import {
+  AdditiveBlending,
+  CanvasTexture,
+  CylinderGeometry,
+  Group,
+  Mesh,
+  MeshBasicMaterial,
+  MeshStandardMaterial,
+  PointLight,
+  SphereGeometry,
+  SRGBColorSpace,
+  Sprite,
+  SpriteMaterial,
+  Vector3,
+} from 'three';
+import { createCanvas } from '../scene/canvas.js';
+import { makeDuck } from './duck.js';
+
+const FLAME_HEIGHT = 0.16;
+const FLAME_WIDTH = 0.11;
+/** A dark flame relights from a burning one closer than this. */
+const RELIGHT_DISTANCE = 1.1;
+
+/** x, y, z, radius, height, light intensity of each candle, in creation order. */
+const CANDLE_SPOTS = [
+  [-4.42, 0.34, -1.95, 0.05, 0.16, 2.2],
+  [-4.2, 0.34, -1.78, 0.065, 0.1, 0.9],
+  [3.3, 1.12, 0.98, 0.055, 0.14, 1.6],
+  [3.46, 1.12, 1.3, 0.07, 0.09, 1.4],
+  [3.06, 0.02, 1.72, 0.04, 0.19, 1.2],
+  [-4.1, 0.655, -6.32, 0.045, 0.13, 1.1],
+  [-3.35, 0.655, -6.2, 0.05, 0.11, 1],
+  [3.35, 0.655, -6.32, 0.045, 0.12, 1],
+  [4.1, 0.655, -6.2, 0.05, 0.14, 1.1],
+  [-4.1, 1.435, -6.32, 0.04, 0.11, 0.9],
+  [4.1, 1.435, -6.2, 0.045, 0.12, 0.9],
+];
+
+/** A flame at (x, y, z) is drowned when it is inside the tub and below the water. */
+export function isUnderWater(x, y, z, surfaceY, tubRadius) {
+  return Math.sqrt(x * x + z * z) < tubRadius - 0.05 && y < surfaceY - 0.01;
+}
+
+/** The flicker factor of a flame: two beating sines around 1. */
+export function flickerFactor(time, seed) {
+  return 1 + 0.14 * Math.sin(11 * time + seed) + 0.09 * Math.sin(23 * time + 2 * seed);
+}
+
+/** Shared light level; every flame counts in `flameCount`, lit or not, so each dark one dims the rest. */
+export function lightLevel(flickerSum, flameCount) {
+  return (flickerSum / Math.max(1, flameCount)) * 0.35 + 0.75;
+}
+
+/** A small glow whose bright core sits low and whose halo reaches upwards. */
+export function makeFlameTexture() {
+  const canvas = createCanvas(64, 64);
+  const ctx = canvas.getContext('2d');
+  const gradient = ctx.createRadialGradient(32, 40, 2, 32, 34, 28);
+  gradient.addColorStop(0, 'rgba(255, 240, 190, 1)');
+  gradient.addColorStop(0.35, 'rgba(255, 170, 70, 0.9)');
+  gradient.addColorStop(0.7, 'rgba(255, 100, 30, 0.35)');
+  gradient.addColorStop(1, 'rgba(255, 60, 10, 0)');
+  ctx.fillStyle = gradient;
+  ctx.fillRect(0, 0, 64, 64);
+  const texture = new CanvasTexture(canvas);
+  texture.colorSpace = SRGBColorSpace;
+  return texture;
+}
+
+/** Builds the eleven candles and the duck, adds them to the scene and returns the CandleSet. */
+export function buildCandles(scene) {
+  const wax = new MeshStandardMaterial({ color: 0xe6d9c4, roughness: 0.55 });
+  const top = new MeshStandardMaterial({ color: 0xf2e8d6, roughness: 0.5 });
+  // draws nothing but still catches rays, so a thin candle is easy to grab
+  const hitSphereMaterial = new MeshBasicMaterial({ colorWrite: false, depthWrite: false });
+  const flameTexture = makeFlameTexture();
+  const hitSphereGeometry = new SphereGeometry(0.2, 8, 8);
+
+  const candles = [];
+  const movables = [];
+  const flames = [];
+
+  function addCandle(x, y, z, radius, height, withLight = false, intensity = 0) {
+    const candle = new Group();
+    candle.position.set(x, y, z);
+    candle.userData.candleTop = height;
+    candle.userData.baseOffset = 0;
+
+    const body = new Mesh(new CylinderGeometry(radius, radius * 1.06, height, 20), wax);
+    body.position.y = height / 2;
+    body.castShadow = true;
+    const disc = new Mesh(new CylinderGeometry(radius * 0.8, radius * 0.8, 0.012, 20), top);
+    disc.position.y = height + 0.006;
+    const sprite = new Sprite(
+      new SpriteMaterial({
+        map: flameTexture,
+        transparent: true,
+        blending: AdditiveBlending,
+        depthWrite: false,
+      }),
+    );
+    sprite.position.y = height + 0.075;
+    sprite.scale.set(FLAME_WIDTH, FLAME_HEIGHT, 1);
+    sprite.renderOrder = 3;
+    const hitSphere = new Mesh(hitSphereGeometry, hitSphereMaterial);
+    hitSphere.position.y = height * 0.5;
+    hitSphere.userData.noPlace = true;
+    hitSphere.userData.hitProxy = true;
+    candle.add(body, disc, sprite, hitSphere);
+
+    let light = null;
+    if (withLight) {
+      light = new PointLight(0xffa050, intensity, 5, 2);
+      light.position.y = height * 0.8;
+      light.base = intensity;
+      candle.add(light);
+    }
+
+    flames.push({
+      sprite,
+      base: FLAME_HEIGHT,
+      baseY: height + 0.075,
+      seed: Math.random() * 100,
+      lit: true,
+      light,
+    });
+    scene.add(candle);
+    candles.push(candle);
+    movables.push(candle);
+    return candle;
+  }
+
+  for (const [x, y, z, radius, height, intensity] of CANDLE_SPOTS) {
+    addCandle(x, y, z, radius, height, true, intensity);
+  }
+  const duck = makeDuck();
+  scene.add(duck);
+  movables.push(duck);
+
+  const flamePositions = flames.map(() => new Vector3());
+
+  function update(time, surfaceY = -Infinity, tubRadius = 0) {
+    // world positions, so the tests follow a candle however it was dragged or laid down
+    for (let i = 0; i < flames.length; i++) {
+      flames[i].sprite.updateWorldMatrix(true, false);
+      flamePositions[i].setFromMatrixPosition(flames[i].sprite.matrixWorld);
+    }
+    for (let i = 0; i < flames.length; i++) {
+      const p = flamePositions[i];
+      if (flames[i].lit && isUnderWater(p.x, p.y, p.z, surfaceY, tubRadius)) flames[i].lit = false;
+    }
+    for (let i = 0; i < flames.length; i++) {
+      const p = flamePositions[i];
+      if (flames[i].lit || isUnderWater(p.x, p.y, p.z, surfaceY, tubRadius)) continue;
+      for (let j = 0; j < flames.length; j++) {
+        if (flames[j].lit && flamePositions[j].distanceTo(p) < RELIGHT_DISTANCE) {
+          flames[i].lit = true;
+          break;
+        }
+      }
+    }
+    let sum = 0;
+    for (let i = 0; i < flames.length; i++) {
+      const flame = flames[i];
+      flame.sprite.visible = flame.lit;
+      if (!flame.lit) {
+        if (flame.light) flame.light.intensity = 0;
+        continue;
+      }
+      const f = flickerFactor(time, flame.seed);
+      flame.sprite.scale.set(FLAME_WIDTH * f, flame.base * f, 1);
+      flame.sprite.position.y = flame.baseY + 0.0015 * Math.sin(13 * time + flame.seed);
+      sum += f;
+    }
+    const level = lightLevel(sum, flames.length);
+    for (let i = 0; i < flames.length; i++) {
+      const flame = flames[i];
+      if (flame.lit && flame.light) flame.light.intensity = flame.light.base * level;
+    }
+  }
+
+  function setGlowScale(scale) {
+    for (const flame of flames) flame.base = FLAME_HEIGHT * scale;
+  }
+
+  return { update, movables, candles, flames, setGlowScale };
+}

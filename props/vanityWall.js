@@ -1,0 +1,226 @@
+import {
+  CylinderGeometry,
+  Group,
+  Mesh,
+  MeshBasicMaterial,
+  MeshStandardMaterial,
+  PlaneGeometry,
+  PointLight,
+  SphereGeometry,
+} from 'three';
+import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
+import { Reflector } from 'three/addons/objects/Reflector.js';
+import {
+  bottle,
+  jug,
+  makeWallMaterials,
+  pottedPlant,
+  soapDispenser,
+  towelRoll,
+  towelStack,
+  vaseOfStems,
+} from './shelfItems.js';
+import { makeSwanGroup } from './swan.js';
+
+/** The back wall's plane. */
+const W = -6.46;
+const MIRROR_WIDTH = 4.14;
+const MIRROR_HEIGHT = 2.025;
+const MIRROR_Y = 1.1;
+
+/**
+ * What stands on each shelf, left to right: [offset from the shelf's left end, kind, ...].
+ * Towels are numbered 0 to 3.
+ */
+const SHELF_CONTENTS = {
+  lowerLeft: [
+    [0, 'roll', 0],
+    [0.5, 'roll', 1],
+    [1.1, 'stack', 2, 0.13],
+    [1.1, 'stack', 3, 0.1],
+  ],
+  upperLeft: [
+    [0, 'stack', 3, 0.12],
+    [0.5, 'bottle', 'blueGlass', 0.2, 0.045],
+    [0.95, 'dispenser', 'cream'],
+    [1.5, 'vase'],
+  ],
+  lowerRight: [
+    [0.35, 'jug', 'terracotta'],
+    [0.95, 'bottle', 'amberGlass', 0.24, 0.055],
+    [1.4, 'bottle', 'blueGlass', 0.2, 0.045],
+  ],
+  upperRight: [
+    [0.15, 'roll', 2],
+    [0.6, 'dispenser', 'cream'],
+    [1.05, 'bottle', 'amberGlass', 0.22, 0.05],
+    [1.55, 'plant'],
+  ],
+};
+
+const shelfContents = (leftSide, row) =>
+  leftSide
+    ? row === 0
+      ? SHELF_CONTENTS.lowerLeft
+      : SHELF_CONTENTS.upperLeft
+    : row === 0
+      ? SHELF_CONTENTS.lowerRight
+      : SHELF_CONTENTS.upperRight;
+
+/** Builds the mirror wall with lamps, shelves and shelf items, adds it to the scene and returns the VanityWall. */
+export function buildVanityWall(scene) {
+  const materials = makeWallMaterials();
+  const wall = new Group();
+  const content = new Group();
+  const placementMeshes = [];
+  const shelfMovables = [];
+  const towelStacks = [];
+
+  // the true reflection is costly, so it is only shown at the highest quality
+  const reflector = new Reflector(new PlaneGeometry(MIRROR_WIDTH, MIRROR_HEIGHT), {
+    clipBias: 0.003,
+    textureWidth: 512,
+    textureHeight: 512,
+    color: 0xffffff,
+  });
+  reflector.position.set(0, MIRROR_Y, W + 0.06);
+  const frame = new Mesh(new RoundedBoxGeometry(4.356, 2.26, 0.08, 2, 0.03), materials.brass);
+  frame.position.set(0, MIRROR_Y, W - 0.01);
+  const fallbackPanel = new Mesh(
+    new PlaneGeometry(MIRROR_WIDTH, MIRROR_HEIGHT),
+    new MeshStandardMaterial({
+      color: 0x36414c,
+      metalness: 0.95,
+      roughness: 0.32,
+      envMapIntensity: 1.3,
+    }),
+  );
+  fallbackPanel.position.set(0, MIRROR_Y, W + 0.045);
+  wall.add(reflector, frame, fallbackPanel, content);
+
+  function addShelfItem(spec, x, bt, zb) {
+    const [, kind] = spec;
+    let holder;
+    if (kind === 'roll') {
+      holder = towelRoll(materials.towels[spec[2]]);
+      holder.position.set(x, bt + 0.13, zb + 0.02);
+    } else if (kind === 'stack') {
+      const h = spec[3];
+      const stack = towelStack(materials.towels[spec[2]], h);
+      holder = stack.holder;
+      holder.position.set(x, bt + h / 2, zb);
+      towelStacks.push({ mesh: stack.mesh, boardTop: bt, px: x, pz: zb, done: false });
+    } else {
+      if (kind === 'bottle') holder = bottle(materials[spec[2]], spec[3], spec[4], materials);
+      else if (kind === 'dispenser') holder = soapDispenser(materials[spec[2]], materials);
+      else if (kind === 'jug') holder = jug(materials[spec[2]]);
+      else if (kind === 'vase') holder = vaseOfStems(materials);
+      else holder = pottedPlant(materials);
+      holder.position.set(x, bt, zb);
+    }
+    content.add(holder);
+    shelfMovables.push(holder);
+  }
+
+  function addShelf(x, boardY, zOffset, leftSide, row) {
+    const zb = W + 0.22 + zOffset;
+    const bt = boardY + 0.035;
+    const board = new Mesh(new RoundedBoxGeometry(2.1, 0.07, 0.4, 2, 0.02), materials.wood);
+    board.position.set(x, boardY, zb);
+    content.add(board);
+    placementMeshes.push(board);
+    for (const side of [-1, 1]) {
+      const bracket = new Mesh(
+        new RoundedBoxGeometry(0.06, 0.3, 0.32, 2, 0.015),
+        materials.darkWood,
+      );
+      bracket.position.set(x + side * 0.82, boardY - 0.17, zb - 0.06);
+      content.add(bracket);
+    }
+    const x0 = x - 0.86;
+    for (const spec of shelfContents(leftSide, row)) addShelfItem(spec, x0 + spec[0], bt, zb);
+  }
+
+  function addWallLamp(x) {
+    const brass = materials.brass;
+    const plate = new Mesh(new CylinderGeometry(0.09, 0.11, 0.03, 12), brass);
+    plate.position.set(x, 1.42, W + 0.03);
+    plate.rotation.x = Math.PI / 2;
+    const arm = new Mesh(new CylinderGeometry(0.015, 0.015, 0.22, 8), brass);
+    arm.position.set(x, 1.42, W + 0.13);
+    arm.rotation.x = Math.PI / 2;
+    const holder = new Mesh(new CylinderGeometry(0.05, 0.04, 0.06, 12), brass);
+    holder.position.set(x, 1.44, W + 0.25);
+    const bulb = new Mesh(
+      new SphereGeometry(0.042, 8, 8),
+      new MeshBasicMaterial({ color: 0xffdf9e }),
+    );
+    bulb.scale.y = 1.9;
+    bulb.position.set(x, 1.51, W + 0.25);
+    const light = new PointLight(0xffc87a, 3.2, 4.5, 2);
+    light.position.set(x, 1.53, W + 0.35);
+    content.add(plate, arm, holder, bulb, light);
+  }
+
+  addShelf(-3.7, 0.62, 0.12, true, 0);
+  addShelf(-3.7, 1.4, -0.08, true, 1);
+  addShelf(3.7, 0.62, 0.12, false, 0);
+  addShelf(3.7, 1.4, -0.08, false, 1);
+  addWallLamp(-2.45);
+  addWallLamp(2.45);
+  scene.add(wall);
+
+  function setMirrorReal(real) {
+    reflector.visible = real === true;
+    fallbackPanel.visible = real !== true;
+  }
+
+  const mirrorHits = [];
+  function hitMirrorDistance(raycaster) {
+    // both surfaces are tested whichever is shown: the answer must not depend on quality
+    mirrorHits.length = 0;
+    raycaster.intersectObject(reflector, false, mirrorHits);
+    raycaster.intersectObject(fallbackPanel, false, mirrorHits);
+    let nearest = null;
+    for (const hit of mirrorHits)
+      if (nearest === null || hit.distance < nearest) nearest = hit.distance;
+    mirrorHits.length = 0;
+    return nearest;
+  }
+
+  const stackMeshes = [];
+  const stackHits = [];
+  function hitTowelStack(raycaster) {
+    stackMeshes.length = 0;
+    for (const stack of towelStacks) if (!stack.done) stackMeshes.push(stack.mesh);
+    stackHits.length = 0;
+    raycaster.intersectObjects(stackMeshes, false, stackHits);
+    const hit = stackHits[0];
+    stackHits.length = 0;
+    if (!hit) return null;
+    return {
+      distance: hit.distance,
+      index: towelStacks.findIndex((stack) => stack.mesh === hit.object),
+    };
+  }
+
+  function makeSwan(index) {
+    const stack = towelStacks[index];
+    if (!stack || stack.done) return;
+    stack.done = true;
+    stack.mesh.removeFromParent();
+    content.add(makeSwanGroup(stack.px, stack.boardTop + 0.05, stack.pz));
+  }
+
+  setMirrorReal(false);
+  return {
+    group: wall,
+    placementMeshes,
+    shelfMovables,
+    towelStacks,
+    setMirrorReal,
+    hitMirrorDistance,
+    hitTowelStack,
+    makeSwan,
+  };
+}
