@@ -23,6 +23,7 @@ import { QualityManager } from './QualityManager.js';
 import { qualityTiers } from './quality.js';
 import { createCamera, createComposer, createRenderer, createScene } from './renderSetup.js';
 import { createTubState } from './tubState.js';
+import { SoundEngine } from '../sound/SoundEngine.js';
 
 /** Local storage, or null where the page may not use it. */
 function pageStorage() {
@@ -33,8 +34,9 @@ function pageStorage() {
   }
 }
 
-// 1. Shared state
+// 1. Shared state and sound (no audio starts before a user gesture)
 const state = createTubState();
+const sound = new SoundEngine();
 const pageStartTime = performance.now() / 1000;
 
 // 2. Renderer
@@ -91,6 +93,8 @@ function frame() {
   // 10. Heat-dependent lights; 11. party lights.
   applyHeatLights(lights, state.heat);
   applyPartyLights(lights, state.lights, time);
+  // 13. Sound ambience.
+  sound.ambience(time, dt, state.bubbles, state.jets);
   // 20. Frame-rate sample with the frame's own capped delta.
   quality.sample(raw);
   // 21. Camera inertia; 22. smoothing; 23. placement.
