@@ -1,0 +1,6 @@
+/** Radius of the tub's basin; the water disc and the steam area derive from it. */
+export const TUB_RADIUS = 2;
+/** Height of the water surface when the tub is drained (level 0). */
+export const WATER_BASE_Y = 0.38;
+/** Rise of the water surface from level 0 to a full tub (level 1). */
+export const WATER_DEPTH = 0.58;

@@ -1,0 +1,143 @@
+import {
+  BufferAttribute,
+  BufferGeometry,
+  Mesh,
+  MeshBasicMaterial,
+  MeshStandardMaterial,
+  PlaneGeometry,
+} from 'three';
+import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
+import { makeGridTexture, makePlankTexture } from './textures.js';
+
+const RIM_STEPS = 48;
+
+const WALLS = [
+  { rotationY: 0, x: 0, z: -6.5 },
+  { rotationY: Math.PI / 2, x: -7.5, z: 0 },
+  { rotationY: -Math.PI / 2, x: 7.5, z: 0 },
+];
+
+const BENCHES = [
+  { x: -4.35, z: -2.1, yaw: 0.21 },
+  { x: 4.55, z: -1.85, yaw: -0.31 },
+];
+
+const PUDDLES = [
+  { cx: 2.6, cz: -2.6, radius: 0.75, sx: 1.35 },
+  { cx: -1.85, cz: 2.5, radius: 0.5, sx: 1 },
+  { cx: 4.6, cz: 2.8, radius: 0.45, sx: 0.8 },
+  { cx: -3.4, cz: 1.2, radius: 0.6, sx: 1.1 },
+  { cx: 5.2, cz: 0.4, radius: 0.4, sx: 0.7 },
+];
+
+/** Radial wobble of a puddle's rim at angle theta (1 ± at most 0.35 with the drawn amplitudes). */
+export function puddleWobble(a, phase, theta) {
+  return (
+    1 +
+    a[0] * Math.sin(theta + phase[0]) +
+    a[1] * Math.sin(2 * theta + phase[1]) +
+    a[2] * Math.sin(3 * theta + phase[2])
+  );
+}
+
+/**
+ * A flat, wobbly puddle outline of base radius R as an upward-facing fan: a centre vertex and
+ * 49 rim vertices (the last repeats the first to close the loop), 48 triangles.
+ */
+export function makePuddleOutline(radius) {
+  const phase = [
+    Math.random() * 2 * Math.PI,
+    Math.random() * 2 * Math.PI,
+    Math.random() * 2 * Math.PI,
+  ];
+  const a = [0.09 + Math.random() * 0.08, 0.05 + Math.random() * 0.06, 0.03 + Math.random() * 0.04];
+  const positions = new Float32Array((RIM_STEPS + 2) * 3);
+  const normals = new Float32Array((RIM_STEPS + 2) * 3);
+  for (let u = 0; u <= RIM_STEPS; u++) {
+    const theta = (u * 2 * Math.PI) / RIM_STEPS;
+    const r = radius * puddleWobble(a, phase, theta);
+    positions[(u + 1) * 3] = r * Math.cos(theta);
+    positions[(u + 1) * 3 + 2] = r * Math.sin(theta);
+  }
+  for (let v = 0; v < RIM_STEPS + 2; v++) normals[v * 3 + 1] = 1;
+  const index = [];
+  // (0, u + 1, u) winds counter-clockwise seen from above, so the front faces point up.
+  for (let u = 1; u <= RIM_STEPS; u++) index.push(0, u + 1, u);
+  const geometry = new BufferGeometry();
+  geometry.setAttribute('position', new BufferAttribute(positions, 3));
+  geometry.setAttribute('normal', new BufferAttribute(normals, 3));
+  geometry.setIndex(index);
+  return { geometry, wobble: { a, phase } };
+}
+
+function buildFloor() {
+  const map = makeGridTexture(256, 4, '#26221e', '#171412');
+  map.repeat.set(6, 6);
+  const material = new MeshStandardMaterial({
+    map,
+    roughness: 1,
+    metalness: 0,
+    envMapIntensity: 0.15,
+  });
+  const floor = new Mesh(new PlaneGeometry(26, 26), material);
+  floor.rotation.x = -Math.PI / 2;
+  floor.receiveShadow = true;
+  return floor;
+}
+
+function buildWalls() {
+  const map = makeGridTexture(256, 8, '#1a2029', '#12161d');
+  map.repeat.set(5, 3);
+  const material = new MeshStandardMaterial({
+    map,
+    roughness: 0.85,
+    metalness: 0,
+    envMapIntensity: 0.2,
+  });
+  return WALLS.map(({ rotationY, x, z }) => {
+    const wall = new Mesh(new PlaneGeometry(26, 9), material);
+    wall.rotation.y = rotationY;
+    wall.position.set(x, 4.5, z);
+    return wall;
+  });
+}
+
+function buildBenches() {
+  const map = makePlankTexture();
+  map.repeat.set(2, 1);
+  const material = new MeshStandardMaterial({ map, roughness: 0.72 });
+  return BENCHES.map(({ x, z, yaw }) => {
+    const bench = new Mesh(new RoundedBoxGeometry(0.62, 0.34, 1.5, 3, 0.06), material);
+    bench.position.set(x, 0.17, z);
+    bench.rotation.y = yaw;
+    bench.castShadow = true;
+    bench.receiveShadow = true;
+    return bench;
+  });
+}
+
+/** The room: floor, three walls, two benches and five invisible, draggable puddle outlines. */
+export function buildRoom(scene) {
+  const floor = buildFloor();
+  scene.add(floor, ...buildWalls());
+
+  const benches = buildBenches();
+  const movables = [...benches];
+  scene.add(...benches);
+
+  // Never seen, yet still hit by ray picking: the film draws the wet patches.
+  const hidden = new MeshBasicMaterial({ colorWrite: false, depthWrite: false });
+  const puddles = [];
+  const puddleParams = [];
+  for (const { cx, cz, radius, sx } of PUDDLES) {
+    const { geometry, wobble } = makePuddleOutline(radius);
+    const puddle = new Mesh(geometry, hidden);
+    puddle.position.set(cx, 0.012, cz);
+    puddle.scale.set(sx, 1, 1);
+    scene.add(puddle);
+    puddles.push(puddle);
+    movables.push(puddle);
+    puddleParams.push({ cx, cz, radius, sx, a: wobble.a, phase: wobble.phase });
+  }
+  return { movables, benches, puddles, puddleParams, floor };
+}
