@@ -1,0 +1,348 @@
+// The excavator rig beside the tub: two pods whose joysticks and knobs write the five
+// controls straight into the shared TubState. Also answers how near the pointer's ray
+// comes to a control or to any part of a pod, and offers the pods as decor surfaces.
+import {
+  BoxGeometry,
+  CylinderGeometry,
+  Group,
+  Mesh,
+  MeshBasicMaterial,
+  MeshStandardMaterial,
+  SphereGeometry,
+  Vector3,
+} from 'three';
+import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
+import { layFlat, makeLabelPlate } from './labelPlate.js';
+import { makePodTexture } from './podTexture.js';
+import {
+  KNOB_EPSILON,
+  STICK_EPSILON,
+  joystickTilt,
+  joystickValue,
+  knobRotation,
+  knobValue,
+  tiltEaseRate,
+  unwrapAngle,
+  wheelStep,
+} from './podRules.js';
+
+export { KNOB_TURNS, STICK_MAX_TILT } from './podRules.js';
+
+const POD_TOP = 1.12;
+
+/** Invisible but ray-castable: widens the grab area of every control. */
+export const pickMaterial = new MeshBasicMaterial({
+  colorWrite: false,
+  depthWrite: false,
+  depthTest: false,
+});
+
+// Where the pods stand, per layout: [position, rotation (XYZ)] for the left and right pod.
+const PLACEMENTS = {
+  landscape: [
+    [
+      [-3.4, 0, 0.59],
+      [0.012, 0.45, 0.016],
+    ],
+    [
+      [3.46, 0, 1.1],
+      [-0.01, -0.5, -0.012],
+    ],
+  ],
+  portrait: [
+    [
+      [-1.95, 0, -2.5],
+      [0.02, 0.9, 0.02],
+    ],
+    [
+      [1.95, 0, -2.45],
+      [-0.014, -0.9, -0.014],
+    ],
+  ],
+};
+
+// Which controls each pod carries.
+const POD_LAYOUT = {
+  [-1]: {
+    stick: 'jets',
+    knobs: [
+      ['bubbles', -0.24],
+      ['heat', 0.24],
+    ],
+  },
+  [1]: { stick: 'drain', knobs: [['lights', 0]] },
+};
+
+const _worldPos = new Vector3();
+const _screen = { x: 0, y: 0 };
+
+function podMaterials() {
+  return {
+    body: new MeshStandardMaterial({
+      map: makePodTexture(),
+      envMapIntensity: 0.15,
+      roughness: 0.4,
+      metalness: 0.4,
+    }),
+    gold: new MeshStandardMaterial({ color: 0xd4a017, roughness: 0.25, metalness: 1 }),
+    steel: new MeshStandardMaterial({ color: 0xcfd6dd, roughness: 0.15, metalness: 0.9 }),
+    red: new MeshStandardMaterial({ color: 0xd94f3d, roughness: 0.3, metalness: 0.1 }),
+    dark: new MeshStandardMaterial({ color: 0x394049, roughness: 0.35, metalness: 0.3 }),
+  };
+}
+
+function makePickSphere() {
+  const sphere = new Mesh(new SphereGeometry(0.22, 8, 8), pickMaterial);
+  sphere.userData.noPlace = true;
+  return sphere;
+}
+
+/** The nearest hit distance in `hits`, or null. */
+function nearestDistance(hits) {
+  return hits.length > 0 ? hits[0].distance : null;
+}
+
+export class ControlPods {
+  constructor(state, audio) {
+    this.state = state;
+    this.audio = audio;
+    this.group = new Group();
+    this.joysticks = [];
+    this.knobs = [];
+    this.pods = [];
+    this.pickJoy = new Map();
+    this.pickKnob = new Map();
+    this.drag = null;
+    this._joyMeshes = [];
+    this._knobMeshes = [];
+    this._controlMeshes = [];
+    this._hits = [];
+    this.#buildPod(-1);
+    this.#buildPod(1);
+    this.setLayout(false);
+  }
+
+  setLayout(portrait) {
+    const placements = portrait ? PLACEMENTS.portrait : PLACEMENTS.landscape;
+    for (let i = 0; i < this.pods.length; i++) {
+      const [position, rotation] = placements[i];
+      this.pods[i].position.fromArray(position);
+      this.pods[i].rotation.set(rotation[0], rotation[1], rotation[2], 'XYZ');
+    }
+  }
+
+  /** A wheel notch over a knob; true when the knob took the event. */
+  handleWheel(raycaster, deltaY) {
+    if (this.drag) return false;
+    const knob = this.#hitKnob(raycaster);
+    if (!knob) return false;
+    const current = this.state[knob.key];
+    const next = wheelStep(current, deltaY);
+    if (Math.abs(next - current) > KNOB_EPSILON) {
+      this.state[knob.key] = next;
+      this.syncKnob(knob);
+      this.state.knobsTurned += 1;
+      this.audio.click();
+    }
+    return true;
+  }
+
+  syncKnob(knob) {
+    knob.mesh.rotation.z = knobRotation(this.state[knob.key]);
+  }
+
+  /** The control under the ray; a joystick wins over a nearer knob. */
+  pick(raycaster) {
+    const joyHits = this.#cast(raycaster, this._joyMeshes);
+    const joy = joyHits.length > 0 ? this.pickJoy.get(joyHits[0].object) : undefined;
+    if (joy) return { kind: 'joy', joy, knob: null };
+    const knob = this.#hitKnob(raycaster);
+    return knob ? { kind: 'knob', joy: null, knob } : null;
+  }
+
+  /** The knob's centre in window pixels. */
+  knobCenterScreen(camera, knob) {
+    const c = this.#projectKnob(camera, knob, _screen);
+    return { x: c.x, y: c.y };
+  }
+
+  handleDown(camera, point, raycaster) {
+    const hit = this.pick(raycaster);
+    if (!hit) return false;
+    // Only one drag at a time: a press that finds one still open finishes it first.
+    if (this.drag) this.handleUp();
+    const drag = {
+      kind: hit.kind,
+      joy: hit.joy,
+      knob: hit.knob,
+      startX: point.x,
+      startY: point.y,
+      v0: 0,
+      changed: false,
+      lastAngle: 0,
+      accumulated: 0,
+    };
+    if (hit.joy) {
+      drag.v0 = this.state[hit.joy.key];
+    } else {
+      const c = this.#projectKnob(camera, hit.knob, _screen);
+      drag.v0 = this.state[hit.knob.key];
+      drag.lastAngle = Math.atan2(point.y - c.y, point.x - c.x);
+    }
+    this.drag = drag;
+    return true;
+  }
+
+  handleMove(camera, point, raycaster) {
+    const drag = this.drag;
+    if (!drag) return this.#hitKnob(raycaster) ? 'hover' : 'idle';
+
+    if (drag.joy) {
+      const dy = drag.startY - point.y; // positive upwards on screen
+      const value = joystickValue(drag.v0, dy);
+      this.state[drag.joy.key] = value;
+      drag.joy.targetTilt = joystickTilt(dy);
+      if (Math.abs(value - drag.v0) > STICK_EPSILON) drag.changed = true;
+      return 'dragging';
+    }
+
+    const knob = drag.knob;
+    const c = this.#projectKnob(camera, knob, _screen);
+    const angle = Math.atan2(point.y - c.y, point.x - c.x);
+    drag.accumulated += unwrapAngle(angle - drag.lastAngle);
+    drag.lastAngle = angle;
+    const value = knobValue(drag.v0, drag.accumulated);
+    if (Math.abs(value - this.state[knob.key]) > KNOB_EPSILON) {
+      this.state[knob.key] = value;
+      this.syncKnob(knob);
+      this.audio.click();
+      drag.changed = true;
+    }
+    return 'dragging';
+  }
+
+  handleUp() {
+    const drag = this.drag;
+    if (!drag) return;
+    if (drag.changed) this.state.knobsTurned += 1;
+    if (drag.joy) drag.joy.targetTilt = 0; // the stick springs back; the value stays
+    this.drag = null;
+  }
+
+  pickDistance(raycaster) {
+    return nearestDistance(this.#cast(raycaster, this._controlMeshes));
+  }
+
+  podHitDistance(raycaster) {
+    this._hits.length = 0;
+    return nearestDistance(raycaster.intersectObjects(this.pods, true, this._hits));
+  }
+
+  isPodHit(raycaster) {
+    return this.podHitDistance(raycaster) !== null;
+  }
+
+  getPlacementTargets() {
+    return this.pods;
+  }
+
+  /** Eases every stick towards its target lean. */
+  update(dt) {
+    const rate = tiltEaseRate(dt, this.drag !== null && this.drag.joy !== null);
+    for (let i = 0; i < this.joysticks.length; i++) {
+      const pivot = this.joysticks[i].pivot;
+      pivot.rotation.x += (this.joysticks[i].targetTilt - pivot.rotation.x) * rate;
+    }
+  }
+
+  #cast(raycaster, meshes) {
+    this._hits.length = 0;
+    return raycaster.intersectObjects(meshes, false, this._hits);
+  }
+
+  #hitKnob(raycaster) {
+    const hits = this.#cast(raycaster, this._knobMeshes);
+    return hits.length > 0 ? (this.pickKnob.get(hits[0].object) ?? null) : null;
+  }
+
+  #projectKnob(camera, knob, out) {
+    knob.mesh.getWorldPosition(_worldPos).project(camera);
+    out.x = (_worldPos.x * 0.5 + 0.5) * window.innerWidth;
+    out.y = (-_worldPos.y * 0.5 + 0.5) * window.innerHeight;
+    return out;
+  }
+
+  #buildPod(side) {
+    const layout = POD_LAYOUT[side];
+    const m = podMaterials();
+    const pod = new Group();
+
+    const body = new Mesh(new RoundedBoxGeometry(0.95, 1.12, 0.75, 3, 0.06), m.body);
+    body.position.set(0, 0.56, 0);
+    body.castShadow = true;
+    body.receiveShadow = true;
+    pod.add(body);
+
+    this.#buildJoystick(pod, m, layout.stick);
+    for (const [key, kx] of layout.knobs) this.#buildKnob(pod, m, key, kx);
+
+    this.pods.push(pod);
+    this.group.add(pod);
+  }
+
+  #buildJoystick(pod, m, key) {
+    const base = new Mesh(new CylinderGeometry(0.15, 0.18, 0.08, 24), m.gold);
+    base.position.set(0.2, 1.16, 0.02);
+    pod.add(base);
+
+    const pivot = new Group();
+    pivot.position.set(0.2, 1.2, 0.02);
+    const shaft = new Mesh(new CylinderGeometry(0.028, 0.034, 0.4, 14), m.steel);
+    shaft.position.set(0, 0.2, 0);
+    shaft.castShadow = true;
+    const ball = new Mesh(new SphereGeometry(0.09, 20, 20), m.red);
+    ball.position.set(0, 0.44, 0);
+    ball.castShadow = true;
+    const pickSphere = makePickSphere();
+    pickSphere.position.set(0, 0.44, 0);
+    pivot.add(shaft, ball, pickSphere);
+    pod.add(pivot);
+
+    const label = makeLabelPlate(`${key.toUpperCase()} \u2191`);
+    layFlat(label, 0.16, POD_TOP + 0.004, 0.34);
+    pod.add(label);
+
+    const joy = { key, pivot, targetTilt: 0 };
+    for (const mesh of [ball, shaft, pickSphere]) {
+      this.pickJoy.set(mesh, joy);
+      this._joyMeshes.push(mesh);
+      this._controlMeshes.push(mesh);
+    }
+    this.joysticks.push(joy);
+  }
+
+  #buildKnob(pod, m, key, kx) {
+    const mesh = new Group();
+    mesh.position.set(kx, 0.8, 0.44);
+    const body = new Mesh(new CylinderGeometry(0.13, 0.14, 0.09, 24), m.dark);
+    body.rotation.x = Math.PI / 2;
+    const pointer = new Mesh(new BoxGeometry(0.04, 0.12, 0.02), m.gold);
+    pointer.position.set(0, 0.06, 0.05);
+    const pickSphere = makePickSphere();
+    mesh.add(body, pointer, pickSphere);
+    pod.add(mesh);
+
+    const label = makeLabelPlate(key.toUpperCase());
+    label.position.set(kx, 0.97, 0.377);
+    pod.add(label);
+
+    const knob = { key, mesh };
+    for (const part of [body, pointer, pickSphere]) {
+      this.pickKnob.set(part, knob);
+      this._knobMeshes.push(part);
+      this._controlMeshes.push(part);
+    }
+    this.knobs.push(knob);
+    this.syncKnob(knob);
+  }
+}

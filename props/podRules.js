@@ -1,0 +1,65 @@
+// The rules of the pod controls, free of three.js so that they are easy to reason
+// about: how far a drag or a wheel step moves a value, and how the sticks lean.
+import { clamp01 } from '../sim/tubState.js';
+
+/** Turns of a knob over the full range 0 to 1 (900 degrees). */
+export const KNOB_TURNS = 2.5;
+/** Largest joystick tilt, radians. */
+export const STICK_MAX_TILT = 0.55;
+
+/** Pixels of vertical drag that sweep a joystick over its whole range. */
+export const STICK_SWEEP_PX = 200;
+/** Pixels of vertical drag after which a stick leans fully. */
+export const STICK_FULL_TILT_PX = 130;
+/** Value change of one wheel notch over a knob. */
+export const WHEEL_STEP = 0.045;
+/** Smallest knob change that counts as a change (clicks, wheel counting). */
+export const KNOB_EPSILON = 0.0005;
+/** Smallest joystick departure from the press value that counts as a change. */
+export const STICK_EPSILON = 0.001;
+
+const TWO_PI = Math.PI * 2;
+const RADIANS_PER_UNIT = TWO_PI * KNOB_TURNS;
+
+/**
+ * Brings an angle difference into [−π, π], so that a pointer crossing the line where
+ * atan2 jumps from π to −π moves a knob a little, not a whole turn.
+ */
+export function unwrapAngle(delta) {
+  if (!Number.isFinite(delta)) return 0;
+  while (delta > Math.PI) delta -= TWO_PI;
+  while (delta < -Math.PI) delta += TWO_PI;
+  return delta;
+}
+
+/** Stick value for a drag of `dy` pixels upwards from a press at value `v0`. */
+export function joystickValue(v0, dy) {
+  return clamp01(v0 + dy / STICK_SWEEP_PX);
+}
+
+/** Stick lean for a drag of `dy` pixels upwards: up tilts the top back (negative). */
+export function joystickTilt(dy) {
+  if (dy === 0 || !Number.isFinite(dy)) return 0;
+  return clamp01(Math.abs(dy) / STICK_FULL_TILT_PX) * -Math.sign(dy) * STICK_MAX_TILT;
+}
+
+/** Knob value after turning `accumulated` radians (clockwise on screen positive) from `v0`. */
+export function knobValue(v0, accumulated) {
+  return clamp01(v0 + accumulated / RADIANS_PER_UNIT);
+}
+
+/** The knob's rotation about its axis for a value: higher values turn it clockwise. */
+export function knobRotation(value) {
+  return -value * RADIANS_PER_UNIT;
+}
+
+/** Knob value after one wheel notch; scrolling down lowers it, a zero delta raises it. */
+export function wheelStep(current, deltaY) {
+  const direction = deltaY > 0 ? -1 : 1;
+  return clamp01(current + direction * WHEEL_STEP);
+}
+
+/** Share of the remaining lean a stick makes up this frame; faster while being dragged. */
+export function tiltEaseRate(dt, dragging) {
+  return Math.min(1, Math.max(0, dt) * (dragging ? 20 : 9));
+}
