@@ -62,7 +62,7 @@ file -b "$work/root/usr/bin/quentora" | grep -q ', stripped' || fail "usr/bin/qu
 echo "--- lintian $(basename "$deb")"
 # Overridden tags are shown too (as O:); only errors that stand fail the check.
 set +e
-findings=$(lintian --fail-on none --display-info --show-overrides "$deb" 2>&1)
+findings=$(lintian --fail-on none --display-info --pedantic --display-experimental --show-overrides "$deb" 2>&1)
 lintian_status=$?
 set -e
 grep -v 'running with root privileges' <<<"$findings" || echo "(no findings)"
