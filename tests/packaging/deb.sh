@@ -27,7 +27,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
   fail "Version is '$(field Version)' (metainfo release '$version')"
 [[ "$(field Architecture)" == "$arch" ]] || fail "Architecture is '$(field Architecture)'"
 [[ "$(field Section)" == games ]] || fail "Section is '$(field Section)'"
-[[ "$(dpkg-deb -f "$deb" Description | head -n 1)" == "$summary" ]] ||
+description=$(field Description)
+[[ "${description%%$'\n'*}" == "$summary" ]] ||
   fail "description synopsis is not the metainfo summary '$summary'"
 
 # Depends: one name per line, version constraints dropped.
@@ -37,11 +38,12 @@ for needed in libwebkit2gtk-4.1-0 libgtk-3-0 gstreamer1.0-plugins-base gstreamer
   grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed"
 done
 
-# The package holds exactly what `cmake --install` puts under /usr.
 dpkg-deb -x "$deb" "$work/root"
 # The metainfo, the entry it launches and the icons, read together as a
 # software centre reads an installed system.
 appstreamcli validate-tree --no-net "$work/root" || fail "appstreamcli validate-tree finds faults"
+
+# The package holds exactly what `cmake --install` puts under /usr.
 check_file_list "$work/root/usr" "the package"
 if [[ -n "$(find "$work/root" -mindepth 1 -maxdepth 1 ! -name usr)" ]]; then
   fail "the package installs outside /usr"
