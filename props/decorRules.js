@@ -70,10 +70,13 @@ export function resolveCollisions(items, e) {
 
 /**
  * One frame of an ordinary item's settling onto a support whose origin height is `rest`:
- * it falls under gravity when above, or is lifted at once when sunk below.
+ * it falls under gravity when above, or is lifted at once when sunk below. Within 0.02
+ * above its support a resting item stays put.
  */
 export function settleStep(position, userData, rest, dt) {
-  if (position.y > rest + 0.02) {
+  // a fall under way goes on to the surface, so it never stops short inside the 0.02 dead band
+  const falling = (userData.fallVy || 0) > 0 && position.y > rest;
+  if (falling || position.y > rest + 0.02) {
     const vy = (userData.fallVy || 0) + GRAVITY * dt;
     userData.fallVy = vy;
     position.y = Math.max(rest, position.y - vy * dt);
