@@ -103,12 +103,13 @@ describe('buildVanityWall', () => {
     expect(wall.shelfMovables).toHaveLength(15);
     for (const holder of wall.shelfMovables) {
       const box = new Box3().setFromObject(holder);
-      const board = boards.find((b) => Math.abs(b.max.y - box.min.y) < 0.005);
-      expect(board, `item at x ${holder.position.x}`).toBeDefined();
-      expect(holder.position.x).toBeGreaterThan(board.min.x);
-      expect(holder.position.x).toBeLessThan(board.max.x);
-      expect(holder.position.z).toBeGreaterThan(board.min.z);
-      expect(holder.position.z).toBeLessThan(board.max.z);
+      const { x, z } = holder.position;
+      const board = boards.find(
+        (b) => Math.abs(b.max.y - box.min.y) < 0.005 && x > b.min.x && x < b.max.x,
+      );
+      expect(board, `item at x ${x}`).toBeDefined();
+      expect(z).toBeGreaterThan(board.min.z);
+      expect(z).toBeLessThan(board.max.z);
     }
     expect(boards.map((b) => b.max.y)).toEqual([
       expect.closeTo(LOWER_BOARD_TOP, 6),
