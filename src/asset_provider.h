@@ -1,0 +1,39 @@
+// Serves the embedded asset table: exact-key lookup, decompressed afresh on
+// every request, plus the script-hash sources of a document.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "asset_table.h"
+
+namespace quentora {
+
+class AssetProvider {
+ public:
+  explicit AssetProvider(AssetTable table);
+
+  // The whole decompressed file, or nothing when the key is unknown or its
+  // stream does not decode completely. Never partial output.
+  std::optional<std::vector<std::uint8_t>> lookup(std::string_view key) const;
+
+  // The global sources followed by the document's own (unknown document: the
+  // global ones alone).
+  std::vector<std::string> scriptHashes(std::string_view documentKey) const;
+
+  const AssetTable& table() const { return table_; }
+
+ private:
+  AssetTable table_;
+  std::unordered_map<std::string_view, std::span<const std::uint8_t>> byKey_;
+};
+
+// One complete Brotli stream to bytes, through 4096-byte working buffers.
+std::optional<std::vector<std::uint8_t>> decompressBrotli(std::span<const std::uint8_t> stream);
+
+}  // namespace quentora

@@ -1,0 +1,53 @@
+// The application's compiled-in configuration: identity, package information
+// and its one window. Nothing here is read at run time.
+#pragma once
+
+#include <string_view>
+
+namespace quentora::config {
+
+inline constexpr std::string_view kProductName = "QUENTORA";
+inline constexpr std::string_view kVersion = "0.3.51";
+inline constexpr std::string_view kIdentifier = "dev.bubbleworks.quentora";
+inline constexpr std::string_view kProgramName = "quentora";
+inline constexpr std::string_view kAuthors = "";
+inline constexpr std::string_view kDescription = "";
+
+// The custom scheme the page is served from; the page only uses relative
+// references, so its origin is "quentora://app".
+inline constexpr std::string_view kUriScheme = "quentora";
+inline constexpr std::string_view kAppOrigin = "quentora://app";
+
+struct WindowConfig {
+  std::string_view label;
+  std::string_view content;  // a path inside the asset store
+  std::string_view title;
+  int width;
+  int height;
+  int minWidth;
+  int minHeight;
+  bool resizable;
+  bool decorated;
+  bool visible;
+  bool focused;
+  bool skipTaskbar;
+  bool alwaysOnTop;
+};
+
+inline constexpr WindowConfig kMainWindow{
+    .label = "main",
+    .content = "index.html",
+    .title = "QUENTORA \u2014 AI Bubble Management Simulator",
+    .width = 1280,
+    .height = 800,
+    .minWidth = 360,
+    .minHeight = 640,
+    .resizable = true,
+    .decorated = true,
+    .visible = true,
+    .focused = true,
+    .skipTaskbar = false,
+    .alwaysOnTop = false,
+};
+
+}  // namespace quentora::config

@@ -1,0 +1,13 @@
+// The content security policy under which every HTML document is served.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace quentora {
+
+// The shell has no messaging channel to the host, so default-src is 'self'
+// alone; the hash sources extend script-src.
+std::string contentSecurityPolicy(std::span<const std::string> scriptHashSources);
+
+}  // namespace quentora

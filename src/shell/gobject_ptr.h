@@ -1,0 +1,19 @@
+// Owning handle for a GObject reference.
+#pragma once
+
+#include <glib-object.h>
+
+#include <memory>
+
+namespace quentora {
+
+struct GObjectUnref {
+  void operator()(gpointer object) const {
+    if (object != nullptr) g_object_unref(object);
+  }
+};
+
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+}  // namespace quentora

@@ -1,0 +1,89 @@
+#include "main_window.h"
+
+#include <string>
+
+#include "shell/navigation_policy.h"
+
+namespace quentora {
+
+namespace {
+
+GdkPixbuf* iconPixbuf(std::span<const std::uint8_t, kWindowIconBytes> pixels) {
+  GBytes* bytes = g_bytes_new_static(pixels.data(), pixels.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                kWindowIconSize, kWindowIconSize,
+                                                kWindowIconSize * 4);
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+// Keeps the view on the app's own origin: links elsewhere, dropped files and
+// new windows are all refused.
+gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                      WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri != nullptr && isAppAddress(uri)) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+  return TRUE;
+}
+
+GtkWidget* refuseNewView(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+}  // namespace
+
+MainWindow::MainWindow(WebKitWebContext* context, const config::WindowConfig& window,
+                       std::span<const std::uint8_t, kWindowIconBytes> iconPixels,
+                       const MainWindowOptions& options) {
+  window_.reset(GTK_WIDGET(g_object_ref(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
+  GtkWindow* gtkWindow = GTK_WINDOW(window_.get());
+  const std::string title(window.title);
+  gtk_window_set_title(gtkWindow, title.c_str());
+  gtk_window_set_default_size(gtkWindow, window.width, window.height);
+  GdkGeometry limits{};
+  limits.min_width = window.minWidth;
+  limits.min_height = window.minHeight;
+  gtk_window_set_geometry_hints(gtkWindow, nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(gtkWindow, window.resizable);
+  gtk_window_set_decorated(gtkWindow, window.decorated);
+  gtk_window_set_skip_taskbar_hint(gtkWindow, window.skipTaskbar);
+  gtk_window_set_keep_above(gtkWindow, window.alwaysOnTop);
+
+  GObjectPtr<GdkPixbuf> icon(iconPixbuf(iconPixels));
+  gtk_window_set_default_icon(icon.get());
+  gtk_window_set_icon(gtkWindow, icon.get());
+
+  view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options.consoleToStdout);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
+  g_signal_connect(view_, "create", G_CALLBACK(refuseNewView), nullptr);
+  gtk_container_add(GTK_CONTAINER(gtkWindow), GTK_WIDGET(view_));
+}
+
+MainWindow::~MainWindow() {
+  // Harmless when the user already closed it; our reference keeps it valid.
+  gtk_widget_destroy(window_.get());
+}
+
+void MainWindow::open(const config::WindowConfig& window) {
+  // Closing the one window ends the event loop.
+  g_signal_connect(window_.get(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  const std::string address = std::string(config::kAppOrigin) + "/" + std::string(window.content);
+  webkit_web_view_load_uri(view_, address.c_str());
+  if (window.visible) {
+    gtk_widget_show_all(window_.get());
+    if (window.focused) gtk_window_present(GTK_WINDOW(window_.get()));
+  }
+}
+
+}  // namespace quentora

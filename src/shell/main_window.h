@@ -1,0 +1,41 @@
+// The app's one window: a GTK toplevel holding the web view that shows the
+// page from the asset scheme.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <span>
+
+#include "config.h"
+#include "shell/gobject_ptr.h"
+#include "window_icon.h"
+
+namespace quentora {
+
+struct MainWindowOptions {
+  bool consoleToStdout = false;
+};
+
+class MainWindow {
+ public:
+  MainWindow(WebKitWebContext* context, const config::WindowConfig& window,
+             std::span<const std::uint8_t, kWindowIconBytes> iconPixels,
+             const MainWindowOptions& options);
+
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  MainWindow(MainWindow&&) = delete;
+  MainWindow& operator=(MainWindow&&) = delete;
+  ~MainWindow();
+
+  // Shows the window and loads the page; closing it ends the GTK main loop.
+  void open(const config::WindowConfig& window);
+
+ private:
+  GObjectPtr<GtkWidget> window_;  // our own reference; GTK owns the toplevel
+  WebKitWebView* view_ = nullptr;  // owned by the window
+};
+
+}  // namespace quentora

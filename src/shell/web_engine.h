@@ -1,0 +1,33 @@
+// The web context every view of the app shares: persistent storage under the
+// user's data folder and the app's asset scheme.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "asset_provider.h"
+#include "shell/gobject_ptr.h"
+
+namespace quentora {
+
+class WebEngine {
+ public:
+  // Storage lives in <user data dir>/<programName>, never ephemeral.
+  WebEngine(const std::string& programName, std::shared_ptr<const AssetProvider> assets);
+
+  WebEngine(const WebEngine&) = delete;
+  WebEngine& operator=(const WebEngine&) = delete;
+  WebEngine(WebEngine&&) = delete;
+  WebEngine& operator=(WebEngine&&) = delete;
+  ~WebEngine() = default;
+
+  WebKitWebContext* context() const { return context_.get(); }
+
+ private:
+  GObjectPtr<WebKitWebsiteDataManager> dataManager_;
+  GObjectPtr<WebKitWebContext> context_;
+};
+
+}  // namespace quentora

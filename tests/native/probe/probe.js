@@ -1,0 +1,47 @@
+// Runs inside the real web view of quentora-probe and reports each finding as
+// one console line "PROBE <name> <json>"; tests/native/run.sh reads them.
+const report = (name, value) => console.log(`PROBE ${name} ${JSON.stringify(value)}`);
+
+const violations = [];
+document.addEventListener('securitypolicyviolation', (event) => {
+  violations.push(event.effectiveDirective || event.violatedDirective);
+});
+
+report('module-ran', true);
+// The document's own inline script is listed by hash in script-src.
+report('listed-inline-ran', window.listedInlineRan === true);
+
+// An inline script the policy does not list must not run.
+const unlisted = document.createElement('script');
+unlisted.textContent = 'window.unlistedInlineRan = true;';
+document.head.appendChild(unlisted);
+report('unlisted-inline-ran', window.unlistedInlineRan === true);
+
+let crossOrigin = 'loaded';
+try {
+  await fetch('http://127.0.0.1:9/x');
+} catch {
+  crossOrigin = 'refused';
+}
+report('cross-origin-fetch', crossOrigin);
+await new Promise((resolve) => setTimeout(resolve, 200));
+report('violations', violations);
+
+const stored = Number(localStorage.getItem('probe.count') ?? '0');
+localStorage.setItem('probe.count', String(stored + 1));
+report('storage-count', stored);
+
+try {
+  const response = await fetch(new URL('audio/jacuzzi-ambience.mp3', document.baseURI));
+  const data = await response.arrayBuffer();
+  const context = new AudioContext();
+  const buffer = await context.decodeAudioData(data);
+  report('audio', {
+    duration: buffer.duration,
+    sampleRate: buffer.sampleRate,
+    channels: buffer.numberOfChannels,
+  });
+} catch (error) {
+  report('audio', { error: String(error) });
+}
+report('done', true);
