@@ -1,6 +1,7 @@
 import {
   createQualitySampler,
   effectiveTier,
+  isQualityLevel,
   nextLevel,
   qualityLine,
   readStoredLevel,
@@ -119,6 +120,8 @@ export class QualityManager {
 
   /** Quality chip: a new level, and the next window is judged as a first one again. */
   onSetQuality(level) {
+    // Only the four level names can be chosen; anything else changes nothing.
+    if (!isQualityLevel(level)) return;
     this.level = level;
     this.sampler.autoTier = 0;
     this.sampler.firstSampleDone = false;

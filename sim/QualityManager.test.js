@@ -171,6 +171,15 @@ describe('chip selection and mirror cycle', () => {
     expect(f.tag.classes.has('hidden')).toBe(true);
   });
 
+  it('a chip value that is no level changes and stores nothing', () => {
+    const f = fixture({ stored: 'high' });
+    f.manager.start();
+    f.manager.onSetQuality('ultra');
+    expect(f.manager.qualityLevel).toBe('high');
+    expect(f.store.get('quentora.quality')).toBe('high');
+    expect(f.lines).toHaveLength(1);
+  });
+
   describe('mode tag', () => {
     beforeEach(() => vi.useFakeTimers());
     afterEach(() => vi.useRealTimers());
