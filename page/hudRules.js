@@ -1,5 +1,6 @@
 // Pure rules of the overlay: verdict, soak time, score, console steps and drawing values.
 // Nothing here touches the document, so Node tests reach every rule directly.
+import { clamp01 } from '../sim/tubState.js';
 
 export const ARC_LENGTH = 2 * Math.PI * 29.5;
 export const DIAL_GAIN = 1 / 180;
@@ -33,10 +34,6 @@ const VERDICT_RULES = [
     'Absolute bubble chaos. Certified Senior Bubble Officer.',
   ],
 ];
-
-export function clamp01(x) {
-  return Math.min(1, Math.max(0, x));
-}
 
 /** Nearest integer, halves towards +infinity. */
 export function roundHalfUp(x) {
