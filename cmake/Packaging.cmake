@@ -145,5 +145,7 @@ if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
   set_tests_properties(
     packaging.desktop-entry-valid packaging.metainfo-valid packaging.install-tree packaging.deb
     PROPERTIES LABELS packaging)
-  set_tests_properties(packaging.install-tree packaging.deb PROPERTIES TIMEOUT 120)
+  # Both rewrite and restore the build's install_manifest.txt: one at a time.
+  set_tests_properties(packaging.install-tree packaging.deb PROPERTIES
+                       TIMEOUT 180 RESOURCE_LOCK quentora-install-manifest)
 endif()

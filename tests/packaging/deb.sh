@@ -10,7 +10,8 @@ source "$(dirname "$0")/lib.sh"
 
 build=$(realpath "$1")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'restore_manifest; rm -rf "$work"' EXIT
+keep_manifest "$build" "$work"
 
 version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$SOURCE_DIR/packaging/$APP_ID.metainfo.xml")
 summary=$(sed -n 's:.*<summary>\(.*\)</summary>.*:\1:p' "$SOURCE_DIR/packaging/$APP_ID.metainfo.xml")

@@ -8,12 +8,13 @@ source "$(dirname "$0")/lib.sh"
 
 build=$(realpath "$1")
 prefix=${2:-/usr/local}
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
+work=$(mktemp -d)
+trap 'restore_manifest; rm -rf "$work"' EXIT
+keep_manifest "$build" "$work"
 
-DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >"$stage.log" 2>&1 ||
-  { cat "$stage.log" >&2; rm -f "$stage.log"; exit 1; }
-rm -f "$stage.log"
+stage="$work/stage"
+DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; exit 1; }
 top="$stage$prefix"
 [[ -d "$top" ]] || { echo "FAIL: nothing installed under $prefix" >&2; exit 1; }
 

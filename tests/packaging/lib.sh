@@ -37,6 +37,23 @@ image_size() {
   identify -format '%wx%h' "$1" 2>/dev/null
 }
 
+# `cmake --install` and cpack both rewrite BUILD/install_manifest.txt, the list
+# a user uninstalls by. keep_manifest saves it into SCRATCH; restore_manifest
+# (run on exit) puts it back, or removes the one the check left behind.
+keep_manifest() {
+  manifest_file="$1/install_manifest.txt"
+  manifest_copy="$2/install_manifest.kept"
+  if [[ -f "$manifest_file" ]]; then cp -p "$manifest_file" "$manifest_copy"; fi
+}
+restore_manifest() {
+  [[ -n "${manifest_file:-}" ]] || return 0
+  if [[ -f "$manifest_copy" ]]; then
+    cp -p "$manifest_copy" "$manifest_file"
+  else
+    rm -f "$manifest_file"
+  fi
+}
+
 finish() {
   if ((failures > 0)); then
     echo "$failures check(s) failed" >&2
