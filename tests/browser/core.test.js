@@ -71,6 +71,11 @@ describe('start-up in the browser', () => {
       expect(first.type).toBe('info');
       expect(first.text).toBe('[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)');
       expect(await opened.page.locator('#stage canvas').count()).toBe(1);
+      const menuCancelled = await opened.page.evaluate(() => {
+        const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+        return !document.querySelector('#stage canvas').dispatchEvent(event);
+      });
+      expect(menuCancelled).toBe(true);
       // give the loop time to draw a few frames on the software renderer
       await opened.page.waitForTimeout(2500);
       expect(await stageBrightnessSpread(opened.page)).toBeGreaterThan(4);
@@ -101,6 +106,33 @@ describe('start-up in the browser', () => {
       expect(opened.errors).toEqual([]);
     } finally {
       await opened.close();
+    }
+  });
+
+  it('without WebGL stops at the renderer: static overlay only, no handlers, one error', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.addInitScript(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return /webgl/i.test(type) ? null : getContext.call(this, type, ...rest);
+      };
+    });
+    const page = await context.newPage();
+    const errors = [];
+    const lines = [];
+    page.on('pageerror', (err) => errors.push(err));
+    page.on('console', (msg) => lines.push(msg.text()));
+    try {
+      await page.goto(server.url, { waitUntil: 'load' });
+      await page.waitForTimeout(500);
+      expect(errors.map((e) => e.message)).toEqual([expect.stringMatching(/WebGL context/)]);
+      expect(await page.locator('#stage canvas').count()).toBe(0);
+      expect(lines.filter((l) => QUALITY_LINE.test(l))).toEqual([]);
+      // VICTORY is on the page but nothing answers it
+      await page.click('#victoryBtn');
+      expect(await page.locator('#overlay').getAttribute('class')).toMatch(/\bhidden\b/);
+    } finally {
+      await context.close();
     }
   });
 });
