@@ -16,6 +16,7 @@ set(QUENTORA_METAINFO "${QUENTORA_PACKAGING_DIR}/${QUENTORA_APP_ID}.metainfo.xml
 # The metainfo is the one place that states the release and the one-line
 # summary; the package takes both from it so they can never disagree.
 file(READ "${QUENTORA_METAINFO}" _quentora_metainfo)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QUENTORA_METAINFO}")
 if(NOT _quentora_metainfo MATCHES "<release version=\"([^\"]+)\"")
   message(FATAL_ERROR "${QUENTORA_METAINFO} lists no release")
 endif()

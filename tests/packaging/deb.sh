@@ -56,11 +56,15 @@ while read -r path; do
   cmp -s "$work/stage/usr/$path" "$work/root/usr/$path" || fail "usr/$path differs from the install tree"
 done <"$PACKAGING_TESTS/expected-files.txt"
 
+changelog_head=$(zcat "$work/root/usr/share/doc/quentora/changelog.gz" 2>/dev/null | head -n 1 || true)
+[[ "$changelog_head" == "quentora ($version) "* ]] ||
+  fail "the changelog's latest entry is not $version: '$changelog_head'"
+
 listing=$(dpkg-deb -c "$deb")
 not_root=$(awk '$2 != "root/root"' <<<"$listing")
 [[ -z "$not_root" ]] || fail "files not owned by root: $not_root"
 grep -q '^-rwxr-xr-x .* \./usr/bin/quentora$' <<<"$listing" || fail "usr/bin/quentora is not mode 0755"
-file -b "$work/root/usr/bin/quentora" | grep -q ', stripped' || fail "usr/bin/quentora is not stripped"
+grep -q ', stripped' <<<"$(file -b "$work/root/usr/bin/quentora")" || fail "usr/bin/quentora is not stripped"
 
 echo "--- lintian $(basename "$deb")"
 # Overridden tags are shown too (as O:); only errors that stand fail the check.

@@ -23,7 +23,7 @@ check_file_list "$top" "the install tree"
 binary="$top/bin/quentora"
 if [[ ! -f "$binary" || ! -x "$binary" ]]; then
   fail "bin/quentora is missing or not executable"
-elif ! file -b "$binary" | grep -q '^ELF .* executable'; then
+elif ! grep -q '^ELF .* executable' <<<"$(file -b "$binary")"; then
   fail "bin/quentora is not an ELF executable: $(file -b "$binary")"
 fi
 
@@ -42,7 +42,7 @@ for size in 32 128 256 512; do
   [[ -f "$png" ]] || continue # already reported by the file list
   got=$(image_size "$png")
   [[ "$got" == "${size}x${size}" ]] || fail "icon in ${size}x${size}/ is $got pixels"
-  file -b "$png" | grep -q '^PNG image' || fail "icon in ${size}x${size}/ is not a PNG"
+  grep -q '^PNG image' <<<"$(file -b "$png")" || fail "icon in ${size}x${size}/ is not a PNG"
 done
 
 metainfo="$top/share/metainfo/$APP_ID.metainfo.xml"

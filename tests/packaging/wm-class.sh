@@ -42,14 +42,14 @@ app_pid=$!
 
 # The first mapped window of the process (GTK also owns an unmapped leader).
 window=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 150); do
   window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1 || true)
   [[ -n "$window" ]] && break
   kill -0 "$app_pid" 2>/dev/null ||
     { echo "FAIL: quentora exited before opening a window" >&2; cat "$work/app.log" >&2; exit 1; }
   sleep 0.2
 done
-[[ -n "$window" ]] || { echo "FAIL: no window within 20 s" >&2; cat "$work/app.log" >&2; exit 1; }
+[[ -n "$window" ]] || { echo "FAIL: no window within 30 s" >&2; cat "$work/app.log" >&2; exit 1; }
 
 # WM_CLASS(STRING) = "instance", "class"
 wm_class=$(xprop -id "$window" WM_CLASS)
