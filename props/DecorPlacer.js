@@ -1,5 +1,6 @@
 import { Box3, Plane, Raycaster, Vector3 } from 'three';
 import { clampToRoom, floatStep, resolveCollisions, settleStep } from './decorRules.js';
+import { SupportCache } from './supportCache.js';
 
 const DOWN = new Vector3(0, -1, 0);
 const UP = new Vector3(0, 1, 0);
@@ -48,6 +49,7 @@ function makeItem(entry, index) {
     offMinY: _box.min.y - _origin.y,
     offMaxY,
     topY: typeof userData.candleTop === 'number' ? userData.candleTop : offMaxY,
+    support: SupportCache.entry(),
   };
 }
 
@@ -74,6 +76,7 @@ export class DecorPlacer {
     this.itemObjects = this.items.map((item) => item.obj);
     this.itemByObject = new Map(this.items.map((item) => [item.obj, item]));
     this.hits = [];
+    this.supportCache = new SupportCache(SETTLE_RAY_REACH, camera);
   }
 
   setPlacementTargets(targets) {
@@ -227,6 +230,7 @@ export class DecorPlacer {
   }
 
   updateSupport(dt, time) {
+    this.supportCache.refresh(this.placementTargets);
     const items = this.items;
     for (let i = 0; i < items.length; i++) {
       const item = items[i];
@@ -259,12 +263,18 @@ export class DecorPlacer {
   settle(item, dt, time) {
     const obj = item.obj;
     const floats = obj.userData.floats === true;
-    const support = this.findSupport(item, floats);
-    if (support) {
-      const rest = support.point.y - item.baseOffset;
-      if (floats) floatStep(obj, rest, support.object.userData.isWaterSurface === true, dt, time);
-      else settleStep(obj.position, obj.userData, rest, dt);
+    const { x, z } = obj.position;
+    const rayY = floats ? FLOAT_RAY_HEIGHT : obj.position.y + SETTLE_RAY_LIFT;
+    // an item over an unchanged neighbourhood keeps the support it found before
+    const cache = this.supportCache;
+    const support = item.support;
+    if (!cache.isValid(support, x, rayY, z, obj, floats)) {
+      cache.store(support, x, rayY, z, this.findSupport(item, floats));
+      this.hits.length = 0;
     }
-    this.hits.length = 0;
+    if (!support.object) return;
+    const rest = support.pointY - item.baseOffset;
+    if (floats) floatStep(obj, rest, support.object.userData.isWaterSurface === true, dt, time);
+    else settleStep(obj.position, obj.userData, rest, dt);
   }
 }

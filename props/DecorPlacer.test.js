@@ -357,3 +357,49 @@ describe('DecorPlacer', () => {
     expect(() => new DecorPlacer([{ floorOnly: true }], room.camera)).toThrow(TypeError);
   });
 });
+
+describe('remembered supports', () => {
+  it('answers every settling ray exactly as a fresh cast would', () => {
+    const room = makeRoom();
+    const { placer, camera, scene, candleSet, water } = room;
+    const cache = placer.supportCache;
+    const isValid = cache.isValid.bind(cache);
+    let reused = 0;
+    const mismatches = [];
+    cache.isValid = (entry, x, y, z, root, floats) => {
+      if (!isValid(entry, x, y, z, root, floats)) return false;
+      reused++;
+      const item = placer.rootOf(root);
+      const fresh = placer.findSupport(item, floats);
+      if (
+        (fresh ? fresh.object : null) !== entry.object ||
+        (fresh && fresh.point.y !== entry.pointY)
+      ) {
+        mismatches.push(placer.items.indexOf(item));
+      }
+      placer.hits.length = 0;
+      return true;
+    };
+    const canvas = { style: {} };
+    const ndc = (x, y, z) => ndcOf(camera, x, y, z);
+    const candle = candleSet.candles[4];
+    placer.placeItemAt(room.indexOf(candle), 1, 2.3);
+    placer.placeItemAt(room.indexOf(candleSet.movables[11]), 0.6, 0.2);
+    placer.placeItemAt(room.indexOf(candleSet.candles[0]), 0.6, 0.2 + 0.15);
+    for (let f = 0; f < 240; f++) {
+      const time = f / 60;
+      if (f === 30) placer.handleDown(mouse, ndc(1, 0.3, 2.65), canvas);
+      if (f > 30 && f < 40) placer.handleMove(ndc(1, 0.17, 2.65 + (f - 30) * 0.2), canvas);
+      if (f === 40) placer.handleUp(canvas);
+      if (f === 90) water.position.y = WATER_Y + 0.2;
+      if (f === 120) placer.placeItemAt(room.indexOf(candle), -1.2, 3.4);
+      if (f === 150) camera.position.x += 0.5;
+      camera.updateMatrixWorld();
+      candleSet.update(time, water.position.y, 2.06);
+      placer.updateSupport(1 / 60, time);
+      scene.updateMatrixWorld();
+    }
+    expect(mismatches).toEqual([]);
+    expect(reused).toBeGreaterThan(1000);
+  });
+});
