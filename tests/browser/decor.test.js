@@ -1,0 +1,207 @@
+// Decor on the real page: drags, the swan menu, laying a candle down and the real mirror,
+// driven by real pointer events at the screen positions of known scene objects, computed
+// from the camera's rest pose. Run `npm run build` first.
+import { PerspectiveCamera, Vector3 } from 'three';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium, openPage, startServer, waitForConsole } from './harness.js';
+
+const QUALITY_LINE = /^\[QUENTORA\] quality level /;
+const START_TIMEOUT = 240000;
+const TEST_TIMEOUT = 420000;
+
+const RIGHT_BENCH_TOP = [4.55, 0.34, -1.85];
+const UPPER_LEFT_STACK_FRONT = [-4.56, 1.435 + 0.06, -6.32 + 0.15];
+// the fifth candle stands on the floor; laid down, its body reaches towards -x
+const FLOOR_CANDLE_BODY = [3.06, 0.02 + 0.095, 1.72];
+const BESIDE_FLOOR_CANDLE = [3.06 - 0.11, 0.05, 1.72];
+const MIRROR_CENTRE = [0, 1.1, -6.4];
+
+let browser;
+let server;
+
+beforeAll(async () => {
+  server = await startServer();
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+/** Window pixels of a world point seen from the landscape rest pose of the camera. */
+function screenOf(world, width = 1280, height = 800) {
+  const camera = new PerspectiveCamera(42, width / height, 0.1, 60);
+  camera.position.set(0.2 + 7.3 * Math.sin(0.15), 5.7, 7.3 * Math.cos(0.15));
+  camera.lookAt(0.2, 0.5, 0);
+  camera.updateMatrixWorld();
+  const p = new Vector3(...world).project(camera);
+  return { x: (p.x * 0.5 + 0.5) * width, y: (-p.y * 0.5 + 0.5) * height };
+}
+
+async function openReady(options = {}) {
+  const opened = await openPage(browser, server, { waitFor: 'commit', ...options });
+  await waitForConsole(opened.consoleLines, QUALITY_LINE, START_TIMEOUT);
+  opened.page.setDefaultTimeout(START_TIMEOUT);
+  await frames(opened.page, 3);
+  return opened;
+}
+
+function frames(page, n) {
+  return page.evaluate(
+    (count) =>
+      new Promise((done) => {
+        const step = (left) => (left === 0 ? done() : requestAnimationFrame(() => step(left - 1)));
+        step(count);
+      }),
+    n,
+  );
+}
+
+/** A square patch of the window around a screen point, as a PNG. */
+function patch(page, { x, y }, half = 12) {
+  return page.screenshot({ clip: { x: x - half, y: y - half, width: 2 * half, height: 2 * half } });
+}
+
+/** Mean absolute difference per colour channel (0–255) between two PNG patches, measured in the page. */
+function patchDifference(page, a, b) {
+  return page.evaluate(
+    async ([pa, pb]) => {
+      const pixels = async (b64) => {
+        const img = new Image();
+        img.src = `data:image/png;base64,${b64}`;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.width;
+        c.height = img.height;
+        const ctx = c.getContext('2d');
+        ctx.drawImage(img, 0, 0);
+        return ctx.getImageData(0, 0, c.width, c.height).data;
+      };
+      const [da, db] = [await pixels(pa), await pixels(pb)];
+      let sum = 0;
+      let n = 0;
+      for (let i = 0; i < da.length; i += 4) {
+        for (let k = 0; k < 3; k++) sum += Math.abs(da[i + k] - db[i + k]);
+        n += 3;
+      }
+      return sum / n;
+    },
+    [a.toString('base64'), b.toString('base64')],
+  );
+}
+
+/** How much a patch changes by itself between two frames (flicker), for a fair threshold. */
+async function noiseAt(page, point, half) {
+  const a = await patch(page, point, half);
+  await frames(page, 4);
+  const b = await patch(page, point, half);
+  return patchDifference(page, a, b);
+}
+
+describe('decor on the page', () => {
+  it(
+    'moves a bench dragged with the mouse',
+    async () => {
+      const { page, errors, close } = await openReady();
+      try {
+        const from = screenOf(RIGHT_BENCH_TOP);
+        const to = screenOf([3.2, 0.17, -3.4]);
+        const noise = await noiseAt(page, from, 20);
+        const before = await patch(page, from, 20);
+        await page.mouse.move(from.x, from.y);
+        await page.mouse.down();
+        for (let s = 1; s <= 8; s++) {
+          await page.mouse.move(
+            from.x + ((to.x - from.x) * s) / 8,
+            from.y + ((to.y - from.y) * s) / 8,
+          );
+        }
+        await page.mouse.up();
+        await frames(page, 4);
+        const after = await patch(page, from, 20);
+        expect(await patchDifference(page, before, after)).toBeGreaterThan(4 * noise + 6);
+        expect(errors).toEqual([]);
+      } finally {
+        await close();
+      }
+    },
+    TEST_TIMEOUT,
+  );
+
+  it(
+    'opens the swan menu at a pressed towel stack and closes it with "Make a swan"',
+    async () => {
+      const { page, errors, close } = await openReady();
+      try {
+        const at = screenOf(UPPER_LEFT_STACK_FRONT);
+        const before = await patch(page, at, 14);
+        await page.mouse.click(at.x, at.y);
+        const menu = page.locator('#swanMenu');
+        await expect.poll(() => menu.evaluate((m) => m.classList.contains('hidden'))).toBe(false);
+        const place = await menu.evaluate((m) => ({
+          left: parseFloat(m.style.left),
+          top: parseFloat(m.style.top),
+        }));
+        expect(place.left).toBeCloseTo(Math.min(at.x + 8, 1280 - 170), -0.5);
+        expect(place.top).toBeCloseTo(Math.min(at.y - 10, 800 - 60), -0.5);
+
+        await page.locator('#swanMake').click();
+        expect(await menu.evaluate((m) => m.classList.contains('hidden'))).toBe(true);
+        await frames(page, 4);
+        // the stack has become a swan: the patch looks different
+        const after = await patch(page, at, 14);
+        expect(await patchDifference(page, before, after)).toBeGreaterThan(3);
+        expect(errors).toEqual([]);
+      } finally {
+        await close();
+      }
+    },
+    TEST_TIMEOUT,
+  );
+
+  it(
+    'lays a candle down on a double-click',
+    async () => {
+      const { page, errors, close } = await openReady();
+      try {
+        const beside = screenOf(BESIDE_FLOOR_CANDLE);
+        const noise = await noiseAt(page, beside, 4);
+        const before = await patch(page, beside, 4);
+        const body = screenOf(FLOOR_CANDLE_BODY);
+        await page.mouse.dblclick(body.x, body.y);
+        await frames(page, 4);
+        const after = await patch(page, beside, 4);
+        expect(await patchDifference(page, before, after)).toBeGreaterThan(4 * noise + 6);
+        expect(errors).toEqual([]);
+      } finally {
+        await close();
+      }
+    },
+    TEST_TIMEOUT,
+  );
+
+  it(
+    'shows the real mirror at "uhigh" and the fallback panel at "high"',
+    async () => {
+      const centre = screenOf(MIRROR_CENTRE);
+      const shots = [];
+      for (const level of ['high', 'uhigh']) {
+        const { page, errors, close } = await openReady({ storage: { 'quentora.quality': level } });
+        try {
+          shots.push({ page: null, png: await patch(page, centre, 60) });
+          expect(errors).toEqual([]);
+          if (level === 'uhigh') {
+            const noise = await noiseAt(page, centre, 60);
+            expect(await patchDifference(page, shots[0].png, shots[1].png)).toBeGreaterThan(
+              4 * noise + 6,
+            );
+          }
+        } finally {
+          await close();
+        }
+      }
+    },
+    TEST_TIMEOUT,
+  );
+});
