@@ -96,8 +96,13 @@ describe('start-up in the browser', () => {
     }
   });
 
-  it('a stored value that is no level behaves as "medium" and stays stored', async () => {
-    const opened = await openPage(browser, server, { storage: { 'quentora.quality': 'ultra!' } });
+  it('a stored value that is no level behaves as "medium" (portrait window, stays stored)', async () => {
+    // A portrait start also runs the portrait arrangement of candles and benches twice.
+    const opened = await openPage(browser, server, {
+      width: 600,
+      height: 900,
+      storage: { 'quentora.quality': 'ultra!' },
+    });
     try {
       const first = await firstQualityLine(opened);
       expect(first.text).toBe('[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)');
