@@ -16,7 +16,7 @@ TEST(MimeTypeForKey, ByExtensionWithBinaryFallback) {
       {"/audio/jacuzzi-ambience.mp3", "audio/mpeg"},
       {"/assets/data.bin", "application/octet-stream"},
       {"/README", "application/octet-stream"},
-      {"/.js", "application/octet-stream"},           // a dot file, not an extension
+      {"/.js", "application/octet-stream"},               // a dot file, not an extension
       {"/assets.js/readme", "application/octet-stream"},  // the folder's dot does not count
       {"/INDEX.HTML", "application/octet-stream"},
       {"/index.html.bak", "application/octet-stream"},

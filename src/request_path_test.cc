@@ -26,8 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"", "/index.html"}, PathCase{"/", "/index.html"},
         PathCase{"/index.html", "/index.html"}, PathCase{"index.html", "/index.html"},
         // one trailing slash removed, only one
-        PathCase{"/assets/", "/assets"}, PathCase{"//", "/"},
-        PathCase{"/a//", "/a/"},
+        PathCase{"/assets/", "/assets"}, PathCase{"//", "/"}, PathCase{"/a//", "/a/"},
         // percent-decoding
         PathCase{"/audio/jacuzzi%2Dambience.mp3", "/audio/jacuzzi-ambience.mp3"},
         PathCase{"/a%20b.css", "/a b.css"}, PathCase{"/assets%2findex.js", "/assets/index.js"},

@@ -36,7 +36,9 @@ std::string osError(int code) {
 
 }  // namespace
 
-void run() { detail::runWith(detail::RunSteps{}); }
+void run() {
+  detail::runWith(detail::RunSteps{});
+}
 
 namespace detail {
 

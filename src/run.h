@@ -23,7 +23,8 @@ void run();
 
 namespace detail {
 
-using ThreadCreator = std::function<int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>;
+using ThreadCreator =
+    std::function<int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>;
 using ContextBuilder = std::function<AppContext(AssetTable)>;
 using ShellRunner = std::function<Status(ShellBuilder, AppContext)>;
 

@@ -12,7 +12,9 @@ namespace {
 
 using detail::RunSteps;
 
-Status succeedingShell(ShellBuilder, AppContext) { return Ok{}; }
+Status succeedingShell(ShellBuilder, AppContext) {
+  return Ok{};
+}
 
 RunSteps stepsWithoutWindow() {
   RunSteps steps;

@@ -115,7 +115,8 @@ void writeBytes(std::ostream& out, const std::string& bytes) {
   }
 }
 
-int writeTable(const fs::path& output, const fs::path& root, const std::vector<std::string>& extras) {
+int writeTable(const fs::path& output, const fs::path& root,
+               const std::vector<std::string>& extras) {
   std::map<std::string, fs::path> files;  // key -> file, sorted by key
   for (const auto& item : fs::recursive_directory_iterator(root)) {
     if (!item.is_regular_file()) continue;
@@ -167,14 +168,14 @@ int writeTable(const fs::path& output, const fs::path& root, const std::vector<s
   };
   writeList("kGlobalHashes", globalHashes);
   index = 0;
-  for (const auto& [key, list] : documentHashes) writeList("kDocument" + std::to_string(index++), list);
+  for (const auto& [key, list] : documentHashes)
+    writeList("kDocument" + std::to_string(index++), list);
 
   out << "const DocumentHashes kDocuments[] = {\n";
   index = 0;
   for (const auto& [key, list] : documentHashes) {
     const std::string name = "kDocument" + std::to_string(index++);
-    out << "    {" << cppString(key) << ", "
-        << (list.empty() ? "{}" : name) << "},\n";
+    out << "    {" << cppString(key) << ", " << (list.empty() ? "{}" : name) << "},\n";
   }
   out << "};\n\n}  // namespace\n\nAssetTable embeddedAssetTable() {\n"
       << "  return {kEntries, " << (globalHashes.empty() ? "{}" : "kGlobalHashes")

@@ -71,9 +71,9 @@ void AssetSchemeHandler::respond(WebKitURISchemeRequest* request) const {
 
   const gsize length = body->size();
   auto* owned = new std::vector<std::uint8_t>(std::move(*body));
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer data) {
-    delete static_cast<std::vector<std::uint8_t>*>(data);
-  }, owned);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(),
+      [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, owned);
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
 

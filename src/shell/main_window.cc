@@ -10,24 +10,23 @@ namespace {
 
 GdkPixbuf* iconPixbuf(std::span<const std::uint8_t, kWindowIconBytes> pixels) {
   GBytes* bytes = g_bytes_new_static(pixels.data(), pixels.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                kWindowIconSize, kWindowIconSize,
-                                                kWindowIconSize * 4);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, kWindowIconSize,
+                                                kWindowIconSize, kWindowIconSize * 4);
   g_bytes_unref(bytes);
   return pixbuf;
 }
 
 // Keeps the view on the app's own origin: links elsewhere, dropped files and
 // new windows are all refused.
-gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                      WebKitPolicyDecisionType type, gpointer) {
+gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                      gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri != nullptr && isAppAddress(uri)) {
     webkit_policy_decision_use(decision);
@@ -37,7 +36,16 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
-GtkWidget* refuseNewView(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+GtkWidget* refuseNewView(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;
+}
+
+// The window is going away: end the page's process now (a busy page would
+// otherwise outlive us for seconds) and then the event loop.
+void closeApp(GtkWidget*, gpointer view) {
+  webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view));
+  gtk_main_quit();
+}
 
 }  // namespace
 
@@ -77,7 +85,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::open(const config::WindowConfig& window) {
   // Closing the one window ends the event loop.
-  g_signal_connect(window_.get(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(window_.get(), "destroy", G_CALLBACK(closeApp), view_);
   const std::string address = std::string(config::kAppOrigin) + "/" + std::string(window.content);
   webkit_web_view_load_uri(view_, address.c_str());
   if (window.visible) {

@@ -34,7 +34,7 @@ class MainWindow {
   void open(const config::WindowConfig& window);
 
  private:
-  GObjectPtr<GtkWidget> window_;  // our own reference; GTK owns the toplevel
+  GObjectPtr<GtkWidget> window_;   // our own reference; GTK owns the toplevel
   WebKitWebView* view_ = nullptr;  // owned by the window
 };
 

@@ -15,8 +15,9 @@ Status ShellBuilder::run(AppContext context) && {
   // window-system application id.
   const std::string program = context.package.programName;
   g_set_prgname(program.c_str());
-  gdk_set_program_class(program.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
+  // After initialisation, which would otherwise capitalise the class.
+  gdk_set_program_class(program.c_str());
 
   WebEngine engine(program, context.assets);
   MainWindow window(engine.context(), context.mainWindow, context.windowIcon,

@@ -31,17 +31,24 @@ const stored = Number(localStorage.getItem('probe.count') ?? '0');
 localStorage.setItem('probe.count', String(stored + 1));
 report('storage-count', stored);
 
-try {
-  const response = await fetch(new URL('audio/jacuzzi-ambience.mp3', document.baseURI));
-  const data = await response.arrayBuffer();
-  const context = new AudioContext();
-  const buffer = await context.decodeAudioData(data);
-  report('audio', {
-    duration: buffer.duration,
-    sampleRate: buffer.sampleRate,
-    channels: buffer.numberOfChannels,
-  });
-} catch (error) {
-  report('audio', { error: String(error) });
+// The page's own clip decodes in the real web view: once at the context's
+// default rate, as the page does, and once at 32 kHz so nothing is resampled.
+async function decodeClip(options) {
+  try {
+    const response = await fetch(new URL('audio/jacuzzi-ambience.mp3', document.baseURI));
+    const data = await response.arrayBuffer();
+    const context = new AudioContext(options);
+    const buffer = await context.decodeAudioData(data);
+    await context.close();
+    return {
+      duration: buffer.duration,
+      sampleRate: buffer.sampleRate,
+      channels: buffer.numberOfChannels,
+    };
+  } catch (error) {
+    return { error: String(error) };
+  }
 }
+report('audio', await decodeClip());
+report('audio-32k', await decodeClip({ sampleRate: 32000 }));
 report('done', true);

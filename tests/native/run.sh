@@ -1,0 +1,287 @@
+#!/usr/bin/env bash
+# Native window tests: the real build/quentora (and the probe build of the same
+# shell) on a private Xvfb display, without a window manager.
+#
+#   tests/native/run.sh <build dir>
+#
+# Prints one PASS/FAIL line per check and "N passed, N failed" at the end;
+# exits non-zero when a check failed. Screenshots and logs are kept in
+# $QUENTORA_NATIVE_ARTIFACTS (default: a new folder under /tmp).
+#
+# To add a check: write a function check_<name> that returns 0 on success
+# (it may print details), and append "<name>" to one of the CHECK lists below.
+# The app's window id is in $WINDOW, its screenshot in $SHOT.
+set -uo pipefail
+
+BUILD_DIR=${1:?usage: tests/native/run.sh <build dir>}
+BUILD_DIR=$(cd "$BUILD_DIR" && pwd)
+APP="$BUILD_DIR/quentora"
+PROBE="$BUILD_DIR/quentora-probe"
+CLOSE_WINDOW="$BUILD_DIR/quentora-close-window"
+TITLE='QUENTORA — AI Bubble Management Simulator'
+ARTIFACTS=${QUENTORA_NATIVE_ARTIFACTS:-$(mktemp -d /tmp/quentora-native.XXXXXX)}
+mkdir -p "$ARTIFACTS"
+WORK=$(mktemp -d /tmp/quentora-native-work.XXXXXX)
+
+passed=0
+failed=0
+report() { # report <name> <status> [detail]
+  if [[ $2 == 0 ]]; then
+    echo "PASS: $1"
+    passed=$((passed + 1))
+  else
+    echo "FAIL: $1${3:+ ($3)}"
+    failed=$((failed + 1))
+  fi
+}
+run_check() { # run_check <name>: runs check_<name>, its output kept as detail
+  local detail status
+  detail=$("check_$1" 2>&1)
+  status=$?
+  report "$1" "$status" "$(echo "$detail" | tr '\n' ' ' | sed 's/ *$//')"
+}
+
+# ---- display and processes ---------------------------------------------------
+XVFB_PID=""
+APP_PID=""
+cleanup() {
+  [[ -n $APP_PID ]] && kill "$APP_PID" 2>/dev/null
+  [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+start_display() {
+  local fd_file="$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fd_file" 2>"$ARTIFACTS/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 1 100); do
+    [[ -s $fd_file ]] && break
+    sleep 0.1
+  done
+  [[ -s $fd_file ]] || return 1
+  export DISPLAY=":$(tr -d '\n' <"$fd_file")"
+}
+
+# start_program <executable> <name> <home> [args...]: stdout/stderr in $WORK/<name>.*
+start_program() {
+  local exe=$1 name=$2 home=$3
+  shift 3
+  env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME HOME="$home" \
+    "$exe" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+  APP_PID=$!
+}
+
+# find_window: the visible window with our title, waiting up to 30 s
+find_window() {
+  local id
+  for _ in $(seq 1 60); do
+    id=$(xdotool search --onlyvisible --name "^QUENTORA" 2>/dev/null | head -n 1)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
+
+# close_and_wait <window>: WM_DELETE_WINDOW, then the exit status (124: still running)
+close_and_wait() {
+  "$CLOSE_WINDOW" "$1" || return 1
+  for _ in $(seq 1 100); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$APP_PID" 2>/dev/null; then
+    kill "$APP_PID"
+    wait "$APP_PID" 2>/dev/null
+    APP_PID=""
+    return 124
+  fi
+  wait "$APP_PID"
+  local status=$?
+  APP_PID=""
+  return $status
+}
+
+# ---- pixels ----------------------------------------------------------------
+# count_pixels <image> <geometry WxH+X+Y> <awk condition on r g b>
+count_pixels() {
+  convert "$1" -crop "$2" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F '[(),]' -v cond="$3" '
+      NR > 1 {
+        r = $3 + 0; g = $4 + 0; b = $5 + 0
+        if (cond == "gold" && r > 170 && g > 110 && g < 215 && b < 120 && r > b + 80) n++
+      }
+      END { print n + 0 }'
+}
+
+# ---- checks on the real app ------------------------------------------------------
+check_window_title() {
+  local name
+  name=$(xdotool getwindowname "$WINDOW")
+  echo "title: $name"
+  [[ $name == "$TITLE" ]]
+}
+
+check_window_size_1280x800() {
+  local geometry
+  geometry=$(xwininfo -id "$WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+  echo "size: $geometry"
+  [[ $geometry == 1280x800 ]]
+}
+
+check_minimum_size_360x640() {
+  local hints
+  hints=$(xprop -id "$WINDOW" WM_NORMAL_HINTS)
+  echo "$hints" | grep -q 'program specified minimum size: 360 by 640' || { echo "$hints"; return 1; }
+  ! echo "$hints" | grep -q 'maximum size' || { echo "has a maximum size"; return 1; }
+}
+
+check_window_icon_32x32() {
+  xprop -id "$WINDOW" _NET_WM_ICON | grep -q 'Icon (32 x 32)'
+}
+
+check_wm_class() {
+  local class
+  class=$(xprop -id "$WINDOW" WM_CLASS)
+  echo "$class"
+  [[ $class == 'WM_CLASS(STRING) = "quentora", "quentora"' ]]
+}
+
+check_styled_page_background() {
+  # The page is dark (#0d1117 behind a dim room), not the light grey of an
+  # unpainted GTK window: mean brightness of the top-left corner below the title.
+  local mean
+  mean=$(convert "$SHOT" -crop "240x120+$((WIN_X))+$((WIN_Y + 60))" +repage \
+    -colorspace Gray -format '%[fx:mean]' info:)
+  echo "mean brightness: $mean"
+  python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) < 0.3 else 1)' "$mean"
+}
+
+check_victory_button_gold() {
+  # the gold VICTORY button at the bottom centre
+  local n
+  n=$(count_pixels "$SHOT" "400x140+$((WIN_X + WIN_W / 2 - 200))+$((WIN_Y + WIN_H - 140))" gold)
+  echo "gold pixels: $n"
+  ((n > 3000))
+}
+
+check_quality_chip() {
+  # the quality chip at the bottom left, its selected level gold
+  local n
+  n=$(count_pixels "$SHOT" "420x100+$((WIN_X))+$((WIN_Y + WIN_H - 100))" gold)
+  echo "gold pixels: $n"
+  ((n > 300))
+}
+
+# ---- checks through the probe page --------------------------------------------------
+probe_value() { # probe_value <log> <name>: the JSON of the last "PROBE <name> " line
+  grep -o "PROBE $2 .*" "$1" | tail -n 1 | sed "s/^PROBE $2 //"
+}
+
+check_probe_module_script_runs() { [[ $(probe_value "$PROBE_LOG" module-ran) == true ]]; }
+check_probe_listed_inline_script_runs() {
+  [[ $(probe_value "$PROBE_LOG" listed-inline-ran) == true ]]
+}
+check_csp_blocks_unlisted_inline_script() {
+  [[ $(probe_value "$PROBE_LOG" unlisted-inline-ran) == false ]] &&
+    probe_value "$PROBE_LOG" violations | grep -q '"script-src'
+}
+check_csp_blocks_other_origin_fetch() {
+  [[ $(probe_value "$PROBE_LOG" cross-origin-fetch) == '"refused"' ]] &&
+    probe_value "$PROBE_LOG" violations | grep -q '"connect-src"'
+}
+clip_matches() { # clip_matches <json> <expected rate or empty>
+  python3 -c '
+import json, sys
+clip = json.loads(sys.argv[1]); rate = sys.argv[2]
+print(clip)
+ok = "error" not in clip and 23.9 <= clip["duration"] <= 24.2 and clip["channels"] == 1
+sys.exit(0 if ok and (not rate or clip["sampleRate"] == int(rate)) else 1)' "$1" "$2"
+}
+check_ambience_clip_decodes() { clip_matches "$(probe_value "$PROBE_LOG" audio)" ""; }
+check_ambience_clip_is_32khz_mono_24s() {
+  clip_matches "$(probe_value "$PROBE_LOG" audio-32k)" 32000
+}
+check_local_storage_persists() {
+  local first second
+  first=$(probe_value "$PROBE_LOG" storage-count)
+  second=$(probe_value "$PROBE_LOG_2" storage-count)
+  echo "first run saw $first, second run saw $second"
+  [[ $first == 0 && $second == 1 ]]
+}
+
+APP_CHECKS=(window_title window_size_1280x800 minimum_size_360x640 window_icon_32x32 wm_class
+  styled_page_background victory_button_gold quality_chip)
+PROBE_CHECKS=(probe_module_script_runs probe_listed_inline_script_runs
+  csp_blocks_unlisted_inline_script csp_blocks_other_origin_fetch ambience_clip_decodes
+  ambience_clip_is_32khz_mono_24s local_storage_persists)
+
+# ---- the real app --------------------------------------------------------------
+for tool in Xvfb xdotool xprop xwininfo import convert python3; do
+  command -v "$tool" >/dev/null || { echo "FAIL: missing tool $tool"; echo "0 passed, 1 failed"; exit 1; }
+done
+if ! start_display; then
+  report start_display 1 "Xvfb did not start"
+  echo "$passed passed, $failed failed"
+  exit 1
+fi
+echo "display $DISPLAY, artifacts in $ARTIFACTS"
+
+mkdir -p "$WORK/home"
+start_program "$APP" app "$WORK/home" --ignored-argument extra
+if WINDOW=$(find_window); then
+  read -r WIN_X WIN_Y WIN_W WIN_H < <(xwininfo -id "$WINDOW" |
+    awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+         /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+  # wait until the page has painted its overlay (up to 40 s), then keep the picture
+  SHOT="$ARTIFACTS/app.png"
+  for _ in $(seq 1 40); do
+    sleep 1
+    import -window root "$SHOT" 2>/dev/null
+    (($(count_pixels "$SHOT" "400x140+$((WIN_X + WIN_W / 2 - 200))+$((WIN_Y + WIN_H - 140))" \
+      gold) > 3000)) && break
+  done
+  sleep 2 # let the scene settle for checks that look at it
+  import -window root "$SHOT" 2>/dev/null
+  for check in "${APP_CHECKS[@]}"; do run_check "$check"; done
+
+  close_and_wait "$WINDOW"
+  status=$?
+  sleep 2 # anything a child process would still write arrives now
+  cp "$WORK/app.out" "$ARTIFACTS/app.out"
+  cp "$WORK/app.err" "$ARTIFACTS/app.err"
+  report closing_the_window_exits_0 "$((status != 0))" "exit status $status"
+  report nothing_printed_on_stdout_or_stderr "$([[ -s $WORK/app.out || -s $WORK/app.err ]] && echo 1 || echo 0)" \
+    "$(head -c 300 "$WORK/app.out" "$WORK/app.err" | tr '\n' ' ')"
+else
+  report app_window_appears 1 "no window within 30 s: $(head -c 300 "$WORK/app.err")"
+fi
+
+# ---- the probe build, twice with one home (storage must persist) ------------------
+run_probe() { # run_probe <log>: console lines (the web view writes them to stderr)
+  mkdir -p "$WORK/probe-home"
+  start_program "$PROBE" probe "$WORK/probe-home"
+  local window=""
+  for _ in $(seq 1 120); do
+    grep -q 'PROBE done' "$WORK/probe.out" "$WORK/probe.err" 2>/dev/null && break
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.5
+  done
+  window=$(find_window)
+  if [[ -n $window ]]; then close_and_wait "$window"; else kill "$APP_PID" 2>/dev/null; fi
+  APP_PID=""
+  cat "$WORK/probe.out" "$WORK/probe.err" >"$1"
+}
+PROBE_LOG="$ARTIFACTS/probe-1.log"
+PROBE_LOG_2="$ARTIFACTS/probe-2.log"
+run_probe "$PROBE_LOG"
+run_probe "$PROBE_LOG_2"
+if grep -q 'PROBE done' "$PROBE_LOG"; then
+  for check in "${PROBE_CHECKS[@]}"; do run_check "$check"; done
+else
+  report probe_page_completes 1 "see $PROBE_LOG"
+fi
+
+echo "$passed passed, $failed failed"
+((failed == 0))
