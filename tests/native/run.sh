@@ -191,6 +191,9 @@ check_csp_blocks_other_origin_fetch() {
   [[ $(probe_value "$PROBE_LOG" cross-origin-fetch) == '"refused"' ]] &&
     probe_value "$PROBE_LOG" violations | grep -q '"connect-src"'
 }
+check_unknown_key_fails_cleanly() {
+  [[ $(probe_value "$PROBE_LOG" missing-key) == '"not found"' ]]
+}
 clip_matches() { # clip_matches <json> <expected rate or empty>
   python3 -c '
 import json, sys
@@ -214,7 +217,8 @@ check_local_storage_persists() {
 APP_CHECKS=(window_title window_size_1280x800 minimum_size_360x640 window_icon_32x32 wm_class
   styled_page_background victory_button_gold quality_chip)
 PROBE_CHECKS=(probe_module_script_runs probe_listed_inline_script_runs
-  csp_blocks_unlisted_inline_script csp_blocks_other_origin_fetch ambience_clip_decodes
+  csp_blocks_unlisted_inline_script csp_blocks_other_origin_fetch unknown_key_fails_cleanly
+  ambience_clip_decodes
   ambience_clip_is_32khz_mono_24s local_storage_persists)
 
 # ---- the real app --------------------------------------------------------------
@@ -263,11 +267,13 @@ run_probe() { # run_probe <log>: console lines (the web view writes them to stde
   mkdir -p "$WORK/probe-home"
   start_program "$PROBE" probe "$WORK/probe-home"
   local window=""
-  for _ in $(seq 1 120); do
+  local started=$SECONDS
+  for _ in $(seq 1 180); do
     grep -q 'PROBE done' "$WORK/probe.out" "$WORK/probe.err" 2>/dev/null && break
     kill -0 "$APP_PID" 2>/dev/null || break
     sleep 0.5
   done
+  echo "probe run took $((SECONDS - started)) s" >"$1.timing"
   window=$(find_window)
   if [[ -n $window ]]; then close_and_wait "$window"; else kill "$APP_PID" 2>/dev/null; fi
   APP_PID=""

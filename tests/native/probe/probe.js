@@ -27,6 +27,14 @@ report('cross-origin-fetch', crossOrigin);
 await new Promise((resolve) => setTimeout(resolve, 200));
 report('violations', violations);
 
+let missing = 'loaded';
+try {
+  await fetch('no-such-file.js');
+} catch {
+  missing = 'not found';
+}
+report('missing-key', missing);
+
 const stored = Number(localStorage.getItem('probe.count') ?? '0');
 localStorage.setItem('probe.count', String(stored + 1));
 report('storage-count', stored);
