@@ -12,7 +12,7 @@ packages=(
   # browser tests
   chromium
   # native window tests
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils xdotool imagemagick python3
   # MP3 decoding inside the web view
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # packaging and its validators
