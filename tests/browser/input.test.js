@@ -12,7 +12,8 @@ const RIGHT_POD = { position: [3.46, 0, 1.1], rotation: [-0.01, -0.5, -0.012] };
 const DRAIN_BALL = [0.2, 1.2 + 0.44, 0.02];
 const LIGHTS_KNOB = [0, 0.8, 0.44];
 const LOW = { 'quentora.quality': 'low' };
-const MIRROR_UPPER_MIDDLE = [0, 1.8, -6.4];
+const MIRROR_UPPER_MIDDLE = [0, 1.6, -6.4];
+const TUB_MIDDLE = [0, 0.7, 0.3];
 
 let browser;
 let server;
@@ -145,15 +146,29 @@ describe('pointer input on the page', () => {
       const opened = await openReady({ width: 1280, height: 800 });
       try {
         const { page, consoleLines } = opened;
-        const before = consoleLines.filter((l) => QUALITY_LINE.test(l.text)).length;
+        const tierLines = () => consoleLines.filter((l) => QUALITY_LINE.test(l.text));
+        const tierOf = (line) => Number(/quality level (\d)/.exec(line.text)[1]);
         const mirror = screenOf(MIRROR_UPPER_MIDDLE, 1280, 800);
-        await page.mouse.click(mirror.x, mirror.y);
-        expect(await page.textContent('#modeTag')).toBe('HIGH');
-        expect(await isHidden(page, '#modeTag')).toBe(false);
-        expect(await page.evaluate(() => localStorage.getItem('quentora.quality'))).toBe('high');
-        const lines = consoleLines.filter((l) => QUALITY_LINE.test(l.text));
-        expect(lines.length).toBe(before + 1);
-        expect(lines.at(-1).type).toBe('info');
+        await page.mouse.move(mirror.x, mirror.y);
+        const before = tierLines();
+        await page.mouse.down();
+        await page.mouse.up();
+        // Read at once: the tag hides itself again after 1.8 s.
+        const shown = await page.evaluate(() => {
+          const tag = document.getElementById('modeTag');
+          return {
+            text: tag.textContent,
+            hidden: tag.classList.contains('hidden'),
+            stored: localStorage.getItem('quentora.quality'),
+          };
+        });
+        expect(shown).toEqual({ text: 'HIGH', hidden: false, stored: 'high' });
+        // The press applies the new level at once; the frame-rate judgement may add lines
+        // of its own later, and may hold a cheaper tier than the level asks for.
+        await expect.poll(() => tierLines().length).toBeGreaterThan(before.length);
+        const pressed = tierLines()[before.length];
+        expect(pressed.type).toBe('info');
+        expect(tierOf(pressed)).toBeLessThanOrEqual(tierOf(before.at(-1)));
       } finally {
         await opened.close();
       }
@@ -197,8 +212,9 @@ describe('pointer input on the page', () => {
         const first = await page.screenshot({ type: 'png' });
         await settle();
         const still = await page.screenshot({ type: 'png' });
-        // A right-button drag across the front of the tub: no target takes it.
-        await dragMouse(page, { x: 640, y: 760 }, { x: 900, y: 760 }, { button: 'right' });
+        // A right-button drag over the water: no target takes it (decor refuses that button).
+        const from = screenOf(TUB_MIDDLE, 1280, 800);
+        await dragMouse(page, from, { x: from.x + 260, y: from.y }, { button: 'right' });
         await settle();
         const orbited = await page.screenshot({ type: 'png' });
         const noise = await screenshotDifference(page, first, still);
