@@ -189,11 +189,11 @@ describe('decor on the page', () => {
       for (const level of ['high', 'uhigh']) {
         const { page, errors, close } = await openReady({ storage: { 'quentora.quality': level } });
         try {
-          shots.push({ page: null, png: await patch(page, centre, 60) });
+          shots.push(await patch(page, centre, 60));
           expect(errors).toEqual([]);
           if (level === 'uhigh') {
             const noise = await noiseAt(page, centre, 60);
-            expect(await patchDifference(page, shots[0].png, shots[1].png)).toBeGreaterThan(
+            expect(await patchDifference(page, shots[0], shots[1])).toBeGreaterThan(
               4 * noise + 6,
             );
           }
