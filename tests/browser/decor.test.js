@@ -193,9 +193,7 @@ describe('decor on the page', () => {
           expect(errors).toEqual([]);
           if (level === 'uhigh') {
             const noise = await noiseAt(page, centre, 60);
-            expect(await patchDifference(page, shots[0], shots[1])).toBeGreaterThan(
-              4 * noise + 6,
-            );
+            expect(await patchDifference(page, shots[0], shots[1])).toBeGreaterThan(4 * noise + 6);
           }
         } finally {
           await close();
