@@ -19,6 +19,7 @@ APP="$BUILD_DIR/quentora"
 PROBE="$BUILD_DIR/quentora-probe"
 CLOSE_WINDOW="$BUILD_DIR/quentora-close-window"
 TITLE='QUENTORA — AI Bubble Management Simulator'
+ENTRY="$(cd "$(dirname "$0")/../.." && pwd)/packaging/dev.bubbleworks.quentora.desktop"
 ARTIFACTS=${QUENTORA_NATIVE_ARTIFACTS:-$(mktemp -d /tmp/quentora-native.XXXXXX)}
 mkdir -p "$ARTIFACTS"
 WORK=$(mktemp -d /tmp/quentora-native-work.XXXXXX)
@@ -142,10 +143,13 @@ check_window_icon_32x32() {
 }
 
 check_wm_class() {
-  local class
+  # both parts of the window's class equal the desktop entry's StartupWMClass, so
+  # the running window takes the entry's icon
+  local class wanted
+  wanted=$(sed -n 's/^StartupWMClass=//p' "$ENTRY")
   class=$(xprop -id "$WINDOW" WM_CLASS)
-  echo "$class"
-  [[ $class == 'WM_CLASS(STRING) = "quentora", "quentora"' ]]
+  echo "$class, entry wants $wanted"
+  [[ -n $wanted && $class == "WM_CLASS(STRING) = \"$wanted\", \"$wanted\"" ]]
 }
 
 check_styled_page_background() {
@@ -172,6 +176,19 @@ check_quality_chip() {
   n=$(count_pixels "$SHOT" "420x100+$((WIN_X))+$((WIN_Y + WIN_H - 100))" gold)
   echo "gold pixels: $n"
   ((n > 300))
+}
+
+check_stage_shows_rendered_scene() {
+  # The 3D scene, not a flat clear colour: the middle of the stage (tub, water,
+  # pods) has real contrast and shows the water's pale turquoise (green and blue
+  # above red), which neither the dark room nor the white tub has.
+  local geometry="640x320+$((WIN_X + WIN_W / 2 - 320))+$((WIN_Y + WIN_H / 2 - 180))"
+  local spread turquoise
+  spread=$(convert "$SHOT" -crop "$geometry" +repage -colorspace Gray -format '%[fx:standard_deviation]' info:)
+  turquoise=$(convert "$SHOT" -crop "$geometry" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F '[(),]' 'NR > 1 { r = $3 + 0; g = $4 + 0; b = $5 + 0; if (g > 120 && g >= r + 12 && b >= r + 12) n++ } END { print n + 0 }')
+  echo "grey spread $spread, turquoise pixels $turquoise"
+  python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) > 0.05 else 1)' "$spread" && ((turquoise > 2000))
 }
 
 # ---- checks through the probe page --------------------------------------------------
@@ -215,7 +232,7 @@ check_local_storage_persists() {
 }
 
 APP_CHECKS=(window_title window_size_1280x800 minimum_size_360x640 window_icon_32x32 wm_class
-  styled_page_background victory_button_gold quality_chip)
+  styled_page_background victory_button_gold quality_chip stage_shows_rendered_scene)
 PROBE_CHECKS=(probe_module_script_runs probe_listed_inline_script_runs
   csp_blocks_unlisted_inline_script csp_blocks_other_origin_fetch unknown_key_fails_cleanly
   ambience_clip_decodes
