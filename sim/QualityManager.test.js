@@ -186,7 +186,6 @@ describe('chip selection and mirror cycle', () => {
 
     it('wraps from uhigh to low and shows the tag for 1800 ms after the last click', () => {
       const f = fixture({ stored: 'uhigh' });
-      f.manager.timers = globalThis;
       f.manager.start();
       f.manager.cycleQuality();
       expect(f.manager.qualityLevel).toBe('low');
