@@ -29,7 +29,7 @@ function markMaterialForRebuild(object) {
  *
  * `view` supplies the window's inner size (innerWidth, innerHeight); `storage`
  * is the page's local storage or null; `targets` holds the scene objects a tier
- * touches (water, bubbles, candles, vanity), any of which may be absent.
+ * touches: water, bubbles, candles and vanity (the mirror wall).
  */
 export class QualityManager {
   constructor({
@@ -43,7 +43,7 @@ export class QualityManager {
     view,
     storage,
     clock,
-    targets = {},
+    targets,
     getModeTag = () => null,
     log = console,
     timers = globalThis,
@@ -89,8 +89,8 @@ export class QualityManager {
     this.composer.setPixelRatio(row.pr);
     this.bloomPass.enabled = tier <= 1;
     this.fxaaPass.enabled = row.pr < 1.4 && tier !== 3;
-    if (water) water.setLOD(tier === 3);
-    if (bubbles) bubbles.setSphereLOD(tier === 3);
+    water.setLOD(tier === 3);
+    bubbles.setSphereLOD(tier === 3);
     this.timing.minFrameInterval = row.maxFps > 0 ? 1 / row.maxFps : 0;
     this.updateFxaaResolution();
     const shadowMap = this.renderer.shadowMap;
@@ -99,9 +99,9 @@ export class QualityManager {
       // Every shader is rebuilt with or without shadow lookups.
       this.scene.traverse(markMaterialForRebuild);
     }
-    if (bubbles) bubbles.setQuality(row.bubbleScale, row.sizeScale);
-    if (candles) candles.setGlowScale(row.glowScale);
-    if (vanity) vanity.setMirrorReal(this.level === 'uhigh');
+    bubbles.setQuality(row.bubbleScale, row.sizeScale);
+    candles.setGlowScale(row.glowScale);
+    vanity.setMirrorReal(this.level === 'uhigh');
     this.log.info(qualityLine(tier, row));
   }
 
