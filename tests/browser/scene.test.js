@@ -1,0 +1,419 @@
+// The water-and-effects scene in real WebGL: every shader compiles and links at every
+// quality level, the water and the puddle film show their colours, and the DRAIN control
+// moves the water. One page per level, opened once and shared by that level's tests.
+// Screen positions come from projecting world points with the camera's landscape rest
+// pose. Run `npm run build` first.
+import { PerspectiveCamera, Vector3 } from 'three';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium, startServer, waitForConsole } from './harness.js';
+
+const QUALITY_LINE = /^\[QUENTORA\] quality level (\d) /;
+// three.js says this once when shadows are first drawn; the page asks for the soft map on purpose.
+const PCF_SOFT_NOTICE =
+  /^THREE\.WebGLShadowMap: PCFSoftShadowMap has been removed\. Using PCFShadowMap instead\.$/;
+// What a failed compile or link, or a GL error in Chromium's own log, looks like.
+const SHADER_TROUBLE = /shader|program|webgl|GL_/i;
+
+// Start-up compiles every shader in software, which takes long on a busy machine.
+const START_TIMEOUT = 240000;
+const TEST_TIMEOUT = 240000;
+// Waiting for frames to show something: the richest tier draws about one frame in 5 s here.
+const FRAME_WAIT = { timeout: 90000 };
+
+const WIDE = { width: 1280, height: 800 };
+const NARROW = { width: 700, height: 500 }; // still landscape: the rest pose holds
+
+// Source text that tells the scene's own programs apart from three.js's built-in ones.
+const PROGRAM_MARKS = {
+  water: 'uniform vec3 uOrbPos',
+  dome: 'uniform float uFade',
+  puddles: 'puddleField(',
+};
+
+const WATER_TOP = 0.96; // surface height at DRAIN 1
+// On the water between two jets (at 67.5 degrees round the axis), where bubbles rarely pass.
+const WATER_BETWEEN_JETS = [0.38, WATER_TOP, 0.92];
+const PUDDLE_1_CENTRE = [2.6, 0.01, -2.6];
+// Plain floor behind puddle 1: 1.4 further back than its centre, beyond the widest reach
+// of its wobbly outline along z (about 0.86), clear of bench, tub and vanity wall.
+const FLOOR_BEHIND_PUDDLE_1 = [2.6, 0, -4.0];
+// Empty floor in front of the tub, left of the steps, for wheel zooming.
+const FLOOR_FRONT_LEFT = [-2.6, 0, 3];
+
+let browser;
+let server;
+
+beforeAll(async () => {
+  server = await startServer();
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+/** Window pixels of a world point seen from the landscape rest pose of the camera. */
+function screenOf(world, { width, height } = WIDE) {
+  const camera = new PerspectiveCamera(42, width / height, 0.1, 100);
+  camera.position.set(0.2 + 7.3 * Math.sin(0.15), 5.7, 7.3 * Math.cos(0.15));
+  camera.lookAt(0.2, 0.5, 0);
+  camera.updateMatrixWorld();
+  const p = new Vector3(...world).project(camera);
+  return { x: (p.x * 0.5 + 0.5) * width, y: (-p.y * 0.5 + 0.5) * height };
+}
+
+/**
+ * Runs in the page before its scripts: watches every shader compile, program link, program
+ * switch and draw call of WebGL 2, and the values written to the water's orb fade uniform.
+ */
+function installGlProbe(marks) {
+  const probe = { failures: [], programs: [], draws: 0, orbFade: 0 };
+  Object.defineProperty(window, 'sceneGlProbe', { value: probe });
+  const proto = WebGL2RenderingContext.prototype;
+  const sources = new WeakMap();
+  const attached = new WeakMap();
+  const records = new WeakMap();
+  const uniformNames = new WeakMap();
+  let current = null;
+  const after = (name, effect) => {
+    const original = proto[name];
+    proto[name] = function (...args) {
+      const result = original.apply(this, args);
+      effect.call(this, result, ...args);
+      return result;
+    };
+  };
+  after('shaderSource', (_, shader, source) => sources.set(shader, source));
+  after('compileShader', function (_, shader) {
+    if (!this.getShaderParameter(shader, this.COMPILE_STATUS)) {
+      probe.failures.push(`compile: ${this.getShaderInfoLog(shader)}`);
+    }
+  });
+  after('attachShader', (_, program, shader) => {
+    attached.set(program, [...(attached.get(program) ?? []), shader]);
+  });
+  after('linkProgram', function (_, program) {
+    const text = (attached.get(program) ?? []).map((s) => sources.get(s) ?? '').join('\n');
+    const record = {
+      marks: Object.keys(marks).filter((key) => text.includes(marks[key])),
+      draws: 0,
+    };
+    if (!this.getProgramParameter(program, this.LINK_STATUS)) {
+      probe.failures.push(`link: ${this.getProgramInfoLog(program)}`);
+    }
+    probe.programs.push(record);
+    records.set(program, record);
+  });
+  after('useProgram', (_, program) => {
+    current = records.get(program) ?? null;
+  });
+  for (const name of [
+    'drawArrays',
+    'drawElements',
+    'drawArraysInstanced',
+    'drawElementsInstanced',
+    'drawRangeElements',
+  ]) {
+    after(name, () => {
+      probe.draws += 1;
+      if (current) current.draws += 1;
+    });
+  }
+  after('getUniformLocation', (location, _, name) => {
+    if (location) uniformNames.set(location, name);
+  });
+  after('uniform1f', (_, location, value) => {
+    if (uniformNames.get(location) === 'uOrbFade') probe.orbFade = Math.max(probe.orbFade, value);
+  });
+}
+
+/**
+ * Registers hooks that open the page at a stored quality level before this block's tests
+ * and close it after them; the returned session holds the page once it has started.
+ */
+function usePage(level) {
+  const session = {};
+  beforeAll(async () => {
+    const context = await browser.newContext({ viewport: WIDE });
+    await context.addInitScript((stored) => {
+      localStorage.setItem('quentora.quality', stored);
+    }, level);
+    await context.addInitScript(installGlProbe, PROGRAM_MARKS);
+    const page = await context.newPage();
+    const consoleLines = [];
+    const errors = [];
+    page.on('console', (msg) => consoleLines.push({ type: msg.type(), text: msg.text() }));
+    page.on('pageerror', (err) => errors.push(err.message));
+    Object.assign(session, { context, page, consoleLines, errors });
+    await page.goto(server.url, { waitUntil: 'commit' });
+    await waitForConsole(consoleLines, QUALITY_LINE, START_TIMEOUT);
+    page.setDefaultTimeout(START_TIMEOUT);
+    await frames(page, 3);
+  }, START_TIMEOUT);
+  afterAll(async () => {
+    await session.context?.close();
+  });
+  return session;
+}
+
+function frames(page, n) {
+  return page.evaluate(
+    (count) =>
+      new Promise((done) => {
+        const step = (left) => (left === 0 ? done() : requestAnimationFrame(() => step(left - 1)));
+        step(count);
+      }),
+    n,
+  );
+}
+
+/** Draw calls so far: in all, and per marked program (summed over its variants). */
+function drawCounts(page) {
+  return page.evaluate(() => {
+    const probe = window.sceneGlProbe;
+    const counts = { all: probe.draws, water: 0, dome: 0, puddles: 0 };
+    for (const program of probe.programs) {
+      for (const mark of program.marks) counts[mark] += program.draws;
+    }
+    return counts;
+  });
+}
+
+/** Console lines that speak of shader, program or GL trouble, and every error. */
+function shaderComplaints(consoleLines) {
+  return consoleLines.filter(
+    (line) =>
+      line.type === 'error' ||
+      (line.type === 'warning' &&
+        SHADER_TROUBLE.test(line.text) &&
+        !PCF_SOFT_NOTICE.test(line.text)),
+  );
+}
+
+/** Everything that would show a broken shader: compile and link results, GL errors, console. */
+async function expectCleanGl({ page, consoleLines, errors }) {
+  const report = await page.evaluate(() => {
+    const gl = document.querySelector('#stage canvas').getContext('webgl2');
+    return { failures: window.sceneGlProbe.failures, glError: gl.getError() };
+  });
+  expect(report.failures).toEqual([]);
+  expect(report.glError).toBe(0); // gl.NO_ERROR
+  expect(shaderComplaints(consoleLines)).toEqual([]);
+  expect(errors).toEqual([]);
+}
+
+/** The page starts at the level's tier, keeps drawing, and draws the water and the puddle film. */
+async function expectStartedAndDrawing(session, tier) {
+  const first = session.consoleLines.find((l) => QUALITY_LINE.test(l.text));
+  expect(first.type).toBe('info');
+  expect(Number(QUALITY_LINE.exec(first.text)[1])).toBe(tier);
+  const before = await drawCounts(session.page);
+  await expect
+    .poll(async () => (await drawCounts(session.page)).all, FRAME_WAIT)
+    .toBeGreaterThan(before.all);
+  const counts = await drawCounts(session.page);
+  expect(counts.water).toBeGreaterThan(0);
+  expect(counts.puddles).toBeGreaterThan(0);
+}
+
+/**
+ * Medians over square patches of one PNG, each given by its centre and half size: red, green
+ * and blue, brightness, and coolness (blue minus red). Medians shrug off a passing bubble, a
+ * grid line or a glint. Decoded and measured in the page.
+ */
+function patchMedians(page, png, patches) {
+  return page.evaluate(
+    async ([b64, squares]) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${b64}`;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const ctx = canvas.getContext('2d');
+      ctx.drawImage(image, 0, 0);
+      const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
+      return squares.map(({ x, y, half }) => {
+        const size = 2 * half;
+        const { data } = ctx.getImageData(Math.round(x - half), Math.round(y - half), size, size);
+        const channels = { r: [], g: [], b: [], light: [], cool: [] };
+        for (let i = 0; i < data.length; i += 4) {
+          const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+          channels.r.push(r);
+          channels.g.push(g);
+          channels.b.push(b);
+          channels.light.push((r + g + b) / 3);
+          channels.cool.push(b - r);
+        }
+        return Object.fromEntries(Object.entries(channels).map(([k, v]) => [k, median(v)]));
+      });
+    },
+    [png.toString('base64'), patches],
+  );
+}
+
+/** Mean absolute difference per colour channel (0–255) of two equally sized PNGs. */
+function meanDifference(page, a, b) {
+  return page.evaluate(
+    async (encoded) => {
+      const decode = async (b64) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${b64}`;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const ctx = canvas.getContext('2d');
+        ctx.drawImage(image, 0, 0);
+        return ctx.getImageData(0, 0, image.width, image.height).data;
+      };
+      const [pa, pb] = await Promise.all(encoded.map(decode));
+      let sum = 0;
+      for (let i = 0; i < pa.length; i += 4) {
+        for (let k = 0; k < 3; k++) sum += Math.abs(pa[i + k] - pb[i + k]);
+      }
+      return sum / ((pa.length / 4) * 3);
+    },
+    [a, b].map((png) => png.toString('base64')),
+  );
+}
+
+/** Drags the console's DRAIN wheel by dy pixels (positive is down) from a point on it. */
+async function dragWheel(page, from, dy) {
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(from.x, from.y + dy, { steps: 2 });
+  await page.mouse.up();
+}
+
+describe('the scene at "low"', () => {
+  const session = usePage('low');
+
+  it(
+    'compiles and links every shader, draws frames and logs no shader or GL trouble',
+    async () => {
+      await expectStartedAndDrawing(session, 3);
+      await expectCleanGl(session);
+    },
+    TEST_TIMEOUT,
+  );
+
+  it(
+    'shows turquoise water in the tub and a cool, bright puddle film on the dark floor',
+    async () => {
+      const { page } = session;
+      const [water, puddle, floor] = await patchMedians(page, await page.screenshot(), [
+        // A wide patch, so that the median is water even with a large bubble in it.
+        { ...screenOf(WATER_BETWEEN_JETS), half: 30 },
+        // The film's always-wet core is at least 0.3 of the puddle's radius wide (about 12 px).
+        { ...screenOf(PUDDLE_1_CENTRE), half: 8 },
+        { ...screenOf(FLOOR_BEHIND_PUDDLE_1), half: 8 },
+      ]);
+      // Turquoise: green and blue both far above red (about 90 above here). The bare white
+      // basin, seen if the water drew nothing, has the three channels within a few units.
+      expect(water.g - water.r).toBeGreaterThan(50);
+      expect(water.b - water.r).toBeGreaterThan(50);
+
+      // The bluish-grey film sits about 28 units cooler and 75 brighter (glossy) than the
+      // warm dark floor here; a third of each leaves room for the slowly cycling party lights.
+      expect(puddle.cool - floor.cool).toBeGreaterThan(9);
+      expect(puddle.light - floor.light).toBeGreaterThan(25);
+    },
+    TEST_TIMEOUT,
+  );
+
+  it(
+    'moves the water when DRAIN is raised from 0 to 1 on the console',
+    async () => {
+      const { page } = session;
+      await page.setViewportSize(NARROW);
+      await frames(page, 3);
+      await page.click('#controlBtn');
+      const drain = page.locator('.mc-wheel[data-stick="drain"]');
+      const value = () => drain.locator('.wheel-val span').textContent();
+      expect(await value()).toBe('100');
+      const box = await drain.locator('.ticks').boundingBox();
+      // The window is too short for one 220 px sweep (the whole range): two drags of 120 px
+      // each way, pressed inside the wheel and followed by its pointer capture beyond it.
+      const sweep = 120;
+      const top = { x: box.x + box.width / 2, y: box.y + 4 };
+      const bottom = { x: top.x, y: box.y + box.height - 4 };
+      for (let i = 0; i < 2; i++) await dragWheel(page, top, sweep);
+      expect(await value()).toBe('0');
+
+      // The water disc at DRAIN 1 (radius 2.06 at height 0.96), cut off above the console.
+      const consoleTop = (await page.locator('#mobileConsole').boundingBox()).y;
+      const left = screenOf([-2.06, WATER_TOP, 0], NARROW);
+      const right = screenOf([2.06, WATER_TOP, 0], NARROW);
+      const back = screenOf([0, WATER_TOP, -2.06], NARROW);
+      const front = screenOf([0, WATER_TOP, 2.06], NARROW);
+      const tub = {
+        x: Math.round(left.x),
+        y: Math.round(back.y),
+        width: Math.round(right.x - left.x),
+        height: Math.round(Math.min(front.y, consoleTop - 4) - back.y),
+      };
+      const settle = () => frames(page, 2);
+      await settle();
+      const low = await page.screenshot({ clip: tub });
+      await settle();
+      const lowAgain = await page.screenshot({ clip: tub });
+      for (let i = 0; i < 2; i++) await dragWheel(page, bottom, -sweep);
+      expect(await value()).toBe('100');
+      await settle();
+      const full = await page.screenshot({ clip: tub });
+
+      const noise = await meanDifference(page, low, lowAgain);
+      const moved = await meanDifference(page, lowAgain, full);
+      // Bubbles, waves and glints alone change the tub by a few units between frames; the
+      // water rising 0.58 over the white basin must change it several times as much.
+      expect(moved).toBeGreaterThan(Math.max(4 * noise, noise + 10));
+      await expectCleanGl(session);
+    },
+    TEST_TIMEOUT,
+  );
+});
+
+describe.each([
+  { level: 'medium', tier: 2 },
+  { level: 'high', tier: 0 },
+])('the scene at "$level"', ({ level, tier }) => {
+  const session = usePage(level);
+
+  it(
+    'compiles and links every shader, draws frames and logs no shader or GL trouble',
+    async () => {
+      await expectStartedAndDrawing(session, tier);
+      await expectCleanGl(session);
+    },
+    TEST_TIMEOUT,
+  );
+});
+
+describe('the scene at "uhigh"', () => {
+  const session = usePage('uhigh');
+
+  it(
+    'compiles every shader, and pulled back also draws the night dome and the orb highlights',
+    async () => {
+      const { page } = session;
+      await expectStartedAndDrawing(session, 0);
+      expect((await drawCounts(page)).dome).toBe(0); // hidden at the rest pose
+
+      const empty = screenOf(FLOOR_FRONT_LEFT);
+      await page.mouse.move(empty.x, empty.y);
+      // Two steps down: the zoom target becomes e^0.36 = 1.43, past the full fade at 1.38.
+      for (let i = 0; i < 2; i++) await page.mouse.wheel(0, 100);
+      await expect.poll(async () => (await drawCounts(page)).dome, FRAME_WAIT).toBeGreaterThan(0);
+      const orbFade = await page.evaluate(() => window.sceneGlProbe.orbFade);
+      expect(orbFade).toBeGreaterThan(0.001); // the water's orb loop runs above this
+      const waterBefore = (await drawCounts(page)).water;
+      await expect
+        .poll(async () => (await drawCounts(page)).water, FRAME_WAIT)
+        .toBeGreaterThan(waterBefore);
+      await expectCleanGl(session);
+    },
+    TEST_TIMEOUT,
+  );
+});
