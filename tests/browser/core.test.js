@@ -1,22 +1,9 @@
 // The start-up module in a real browser: the first quality tier it applies, and a
 // rendered scene on the canvas. Run `npm run build` first.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, openPage, startServer, waitForConsole } from './harness.js';
+import { describe, expect, it } from 'vitest';
+import { QUALITY_LINE, openPage, useBrowserSession, waitForConsole } from './harness.js';
 
-const QUALITY_LINE = /^\[QUENTORA\] quality level /;
-
-let browser;
-let server;
-
-beforeAll(async () => {
-  server = await startServer();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = useBrowserSession();
 
 /** The first tier line the page printed (the adaptive downgrade may add more later). */
 async function firstQualityLine(opened) {
@@ -65,7 +52,7 @@ async function stageBrightnessSpread(page) {
 
 describe('start-up in the browser', () => {
   it('a fresh start applies tier 2 for "medium" and draws the scene without page errors', async () => {
-    const opened = await openPage(browser, server);
+    const opened = await openPage(session.browser, session.server);
     try {
       const first = await firstQualityLine(opened);
       expect(first.type).toBe('info');
@@ -86,7 +73,9 @@ describe('start-up in the browser', () => {
   });
 
   it('a stored "high" at device pixel ratio 1 applies tier 0 with pixel ratio 1', async () => {
-    const opened = await openPage(browser, server, { storage: { 'quentora.quality': 'high' } });
+    const opened = await openPage(session.browser, session.server, {
+      storage: { 'quentora.quality': 'high' },
+    });
     try {
       const first = await firstQualityLine(opened);
       expect(first.text).toBe('[QUENTORA] quality level 0 (pr 1, shadows true, bubbles x1)');
@@ -98,7 +87,7 @@ describe('start-up in the browser', () => {
 
   it('a stored value that is no level behaves as "medium" (portrait window, stays stored)', async () => {
     // A portrait start also runs the portrait arrangement of candles and benches twice.
-    const opened = await openPage(browser, server, {
+    const opened = await openPage(session.browser, session.server, {
       width: 600,
       height: 900,
       storage: { 'quentora.quality': 'ultra!' },
@@ -115,7 +104,7 @@ describe('start-up in the browser', () => {
   });
 
   it('without WebGL stops at the renderer: static overlay only, no handlers, one error', async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    const context = await session.browser.newContext({ viewport: { width: 1280, height: 800 } });
     await context.addInitScript(() => {
       const getContext = HTMLCanvasElement.prototype.getContext;
       HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
@@ -128,7 +117,7 @@ describe('start-up in the browser', () => {
     page.on('pageerror', (err) => errors.push(err));
     page.on('console', (msg) => lines.push(msg.text()));
     try {
-      await page.goto(server.url, { waitUntil: 'load' });
+      await page.goto(session.server.url, { waitUntil: 'load' });
       await page.waitForTimeout(500);
       expect(errors.map((e) => e.message)).toEqual([expect.stringMatching(/WebGL context/)]);
       expect(await page.locator('#stage canvas').count()).toBe(0);

@@ -1,11 +1,9 @@
 // Decor on the real page: drags, the swan menu, laying a candle down and the real mirror,
 // driven by real pointer events at the screen positions of known scene objects, computed
 // from the camera's rest pose. Run `npm run build` first.
-import { PerspectiveCamera, Vector3 } from 'three';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, openPage, startServer, waitForConsole } from './harness.js';
+import { describe, expect, it } from 'vitest';
+import { QUALITY_LINE, openPage, screenOf, useBrowserSession, waitForConsole } from './harness.js';
 
-const QUALITY_LINE = /^\[QUENTORA\] quality level /;
 const START_TIMEOUT = 240000;
 const TEST_TIMEOUT = 420000;
 
@@ -16,31 +14,10 @@ const FLOOR_CANDLE_BODY = [3.06, 0.02 + 0.095, 1.72];
 const BESIDE_FLOOR_CANDLE = [3.06 - 0.11, 0.05, 1.72];
 const MIRROR_CENTRE = [0, 1.1, -6.4];
 
-let browser;
-let server;
-
-beforeAll(async () => {
-  server = await startServer();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-/** Window pixels of a world point seen from the landscape rest pose of the camera. */
-function screenOf(world, width = 1280, height = 800) {
-  const camera = new PerspectiveCamera(42, width / height, 0.1, 60);
-  camera.position.set(0.2 + 7.3 * Math.sin(0.15), 5.7, 7.3 * Math.cos(0.15));
-  camera.lookAt(0.2, 0.5, 0);
-  camera.updateMatrixWorld();
-  const p = new Vector3(...world).project(camera);
-  return { x: (p.x * 0.5 + 0.5) * width, y: (-p.y * 0.5 + 0.5) * height };
-}
+const session = useBrowserSession();
 
 async function openReady(options = {}) {
-  const opened = await openPage(browser, server, { waitFor: 'commit', ...options });
+  const opened = await openPage(session.browser, session.server, { waitFor: 'commit', ...options });
   await waitForConsole(opened.consoleLines, QUALITY_LINE, START_TIMEOUT);
   opened.page.setDefaultTimeout(START_TIMEOUT);
   await frames(opened.page, 3);

@@ -5,7 +5,12 @@ import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, existsSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
+import { PerspectiveCamera, Vector3 } from 'three';
 import { chromium } from 'playwright-core';
+import { afterAll, beforeAll } from 'vitest';
+
+/** The line the page prints each time it applies a quality tier; group 1 is the tier. */
+export const QUALITY_LINE = /^\[QUENTORA\] quality level (\d) /;
 
 export const DIST = resolve(import.meta.dirname, '../../dist');
 
@@ -117,8 +122,37 @@ export async function waitForConsole(consoleLines, pattern, timeout = 60000) {
     const hit = consoleLines.find((l) => pattern.test(l.text));
     if (hit) return hit;
     if (Date.now() - start > timeout) {
-      throw new Error(`no console line matching ${pattern}; saw: ${consoleLines.map((l) => l.text).join(' | ')}`);
+      throw new Error(
+        `no console line matching ${pattern}; saw: ${consoleLines.map((l) => l.text).join(' | ')}`,
+      );
     }
     await new Promise((r) => setTimeout(r, 100));
   }
+}
+
+/**
+ * One server and one browser for a whole test file. The record's `server` and
+ * `browser` are filled in before the file's tests run.
+ */
+export function useBrowserSession(serverOptions) {
+  const session = { server: null, browser: null };
+  beforeAll(async () => {
+    session.server = await startServer(serverOptions);
+    session.browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+  });
+  return session;
+}
+
+/** Window pixels of a world point seen from the camera's landscape rest pose. */
+export function screenOf(world, { width, height } = { width: 1280, height: 800 }) {
+  const camera = new PerspectiveCamera(42, width / height, 0.1, 60);
+  camera.position.set(0.2 + 7.3 * Math.sin(0.15), 5.7, 7.3 * Math.cos(0.15));
+  camera.lookAt(0.2, 0.5, 0);
+  camera.updateMatrixWorld();
+  const p = new Vector3(...world).project(camera);
+  return { x: (p.x * 0.5 + 0.5) * width, y: (-p.y * 0.5 + 0.5) * height };
 }

@@ -1,10 +1,9 @@
 // Pointer input on the real page: presses at the screen positions of known scene objects,
 // computed from the camera's rest pose. Run `npm run build` first.
-import { Euler, Matrix4, PerspectiveCamera, Vector3 } from 'three';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, openPage, startServer, waitForConsole } from './harness.js';
+import { Euler, Matrix4, Vector3 } from 'three';
+import { describe, expect, it } from 'vitest';
+import { QUALITY_LINE, openPage, screenOf, useBrowserSession, waitForConsole } from './harness.js';
 
-const QUALITY_LINE = /^\[QUENTORA\] quality level /;
 const DRAINED = 'Victory in a nearly drained tub. The board is concerned, but impressed.';
 
 // Right pod in the landscape layout, and points on it in its own frame.
@@ -15,28 +14,7 @@ const LOW = { 'quentora.quality': 'low' };
 const MIRROR_UPPER_MIDDLE = [0, 1.6, -6.4];
 const TUB_MIDDLE = [0, 0.7, 0.3];
 
-let browser;
-let server;
-
-beforeAll(async () => {
-  server = await startServer();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-/** Window pixels of a world point seen from the landscape rest pose of the camera. */
-function screenOf(world, width, height) {
-  const camera = new PerspectiveCamera(42, width / height, 0.1, 100);
-  camera.position.set(0.2 + 7.3 * Math.sin(0.15), 5.7, 7.3 * Math.cos(0.15));
-  camera.lookAt(0.2, 0.5, 0);
-  camera.updateMatrixWorld();
-  const p = new Vector3(...world).project(camera);
-  return { x: (p.x * 0.5 + 0.5) * width, y: (-p.y * 0.5 + 0.5) * height };
-}
+const session = useBrowserSession();
 
 /** World position of a point given in the right pod's frame. */
 function rightPodPoint(local) {
@@ -50,7 +28,7 @@ const START_TIMEOUT = 240000;
 const TEST_TIMEOUT = 420000;
 
 async function openReady(options) {
-  const opened = await openPage(browser, server, { waitFor: 'commit', ...options });
+  const opened = await openPage(session.browser, session.server, { waitFor: 'commit', ...options });
   await waitForConsole(opened.consoleLines, QUALITY_LINE, START_TIMEOUT);
   opened.page.setDefaultTimeout(START_TIMEOUT);
   // A couple of frames so the scene's world matrices are current.
@@ -104,7 +82,7 @@ describe('pointer input on the page', () => {
       const opened = await openReady({ width: 1280, height: 800, storage: LOW });
       try {
         const { page } = opened;
-        const ball = screenOf(rightPodPoint(DRAIN_BALL), 1280, 800);
+        const ball = screenOf(rightPodPoint(DRAIN_BALL));
         await dragMouse(page, ball, { x: ball.x, y: ball.y + 150 });
         await page.click('#victoryBtn');
         expect(await page.textContent('#overlayLine')).toBe(DRAINED);
@@ -124,7 +102,7 @@ describe('pointer input on the page', () => {
       const opened = await openReady({ width: 700, height: 500, storage: LOW });
       try {
         const { page } = opened;
-        const knob = screenOf(rightPodPoint(LIGHTS_KNOB), 700, 500);
+        const knob = screenOf(rightPodPoint(LIGHTS_KNOB), { width: 700, height: 500 });
         await page.mouse.move(knob.x, knob.y);
         for (let i = 0; i < 3; i += 1) await page.mouse.wheel(0, -100); // three steps up
         await page.click('#controlBtn');
@@ -148,7 +126,7 @@ describe('pointer input on the page', () => {
         const { page, consoleLines } = opened;
         const tierLines = () => consoleLines.filter((l) => QUALITY_LINE.test(l.text));
         const tierOf = (line) => Number(/quality level (\d)/.exec(line.text)[1]);
-        const mirror = screenOf(MIRROR_UPPER_MIDDLE, 1280, 800);
+        const mirror = screenOf(MIRROR_UPPER_MIDDLE);
         await page.mouse.move(mirror.x, mirror.y);
         const before = tierLines();
         await page.mouse.down();
@@ -213,7 +191,7 @@ describe('pointer input on the page', () => {
         await settle();
         const still = await page.screenshot({ type: 'png' });
         // A right-button drag over the water: no target takes it (decor refuses that button).
-        const from = screenOf(TUB_MIDDLE, 1280, 800);
+        const from = screenOf(TUB_MIDDLE);
         await dragMouse(page, from, { x: from.x + 260, y: from.y }, { button: 'right' });
         await settle();
         const orbited = await page.screenshot({ type: 'png' });

@@ -3,34 +3,22 @@
 // the clip decodes into the loop. Run `npm run build` first.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { DIST, launchChromium, startServer, waitForConsole } from './harness.js';
+import { describe, expect, it } from 'vitest';
+import { DIST, QUALITY_LINE, useBrowserSession, waitForConsole } from './harness.js';
 
 const CLIP = '/audio/jacuzzi-ambience.mp3';
-const STARTED = /^\[QUENTORA\] quality level /;
 // 669 frames of 1152 samples at 32 kHz; decoders that trim the encoder's gapless
 // delay and padding report a little less (Chromium: 24.012 s)
 const CLIP_SECONDS = 24.08;
 
-let browser;
-let server;
-
-beforeAll(async () => {
-  server = await startServer();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = useBrowserSession();
 
 /**
  * Opens the page with every audio context the page creates, and every buffer source
  * it makes, recorded on `window.__audio` before the page's own script runs.
  */
 async function openRecordingPage() {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const context = await session.browser.newContext({ viewport: { width: 1280, height: 800 } });
   await context.addInitScript(() => {
     const NativeAudioContext = window.AudioContext;
     const record = { contexts: [], sources: [] };
@@ -53,12 +41,12 @@ async function openRecordingPage() {
   const errors = [];
   page.on('console', (msg) => consoleLines.push({ type: msg.type(), text: msg.text() }));
   page.on('pageerror', (err) => errors.push(err));
-  await page.goto(server.url, { waitUntil: 'load', timeout: 90000 });
-  await waitForConsole(consoleLines, STARTED);
+  await page.goto(session.server.url, { waitUntil: 'load', timeout: 90000 });
+  await waitForConsole(consoleLines, QUALITY_LINE);
   return { page, context, errors };
 }
 
-const clipRequests = () => server.requests.filter((p) => p === CLIP).length;
+const clipRequests = () => session.server.requests.filter((p) => p === CLIP).length;
 
 /** The recorded audio activity of the page. */
 const audioRecord = (page) =>
