@@ -17,7 +17,8 @@ const SHADER_TROUBLE = /shader|program|webgl|GL_/i;
 // Start-up compiles every shader in software, which takes long on a busy machine.
 const START_TIMEOUT = 240000;
 const TEST_TIMEOUT = 240000;
-// Waiting for frames to show something: the richest tier draws about one frame in 5 s here.
+// Waiting for frames to show something: software rendering draws about one frame a second,
+// the richest tier several times fewer.
 const FRAME_WAIT = { timeout: 90000 };
 
 const WIDE = { width: 1280, height: 800 };
@@ -31,6 +32,9 @@ const PROGRAM_MARKS = {
 };
 
 const WATER_TOP = 0.96; // surface height at DRAIN 1
+// Turquoise: green and blue both more than this above red. The water reads about 90 above
+// at "low"; the white basin and the warm floor stay within a few units or below.
+const TURQUOISE = 50;
 // On the water between two jets (at 67.5 degrees round the axis), where bubbles rarely pass.
 const WATER_BETWEEN_JETS = [0.38, WATER_TOP, 0.92];
 const PUDDLE_1_CENTRE = [2.6, 0.01, -2.6];
@@ -253,11 +257,11 @@ function patchMedians(page, png, patches) {
   );
 }
 
-/** Mean absolute difference per colour channel (0–255) of two equally sized PNGs. */
-function meanDifference(page, a, b) {
+/** The share of each PNG's pixels that show the water's turquoise (see TURQUOISE). */
+function turquoiseShares(page, pngs) {
   return page.evaluate(
-    async (encoded) => {
-      const decode = async (b64) => {
+    async ([encoded, margin]) => {
+      const share = async (b64) => {
         const image = new Image();
         image.src = `data:image/png;base64,${b64}`;
         await image.decode();
@@ -266,16 +270,16 @@ function meanDifference(page, a, b) {
         canvas.height = image.height;
         const ctx = canvas.getContext('2d');
         ctx.drawImage(image, 0, 0);
-        return ctx.getImageData(0, 0, image.width, image.height).data;
+        const { data } = ctx.getImageData(0, 0, image.width, image.height);
+        let hits = 0;
+        for (let i = 0; i < data.length; i += 4) {
+          if (data[i + 1] - data[i] > margin && data[i + 2] - data[i] > margin) hits += 1;
+        }
+        return hits / (data.length / 4);
       };
-      const [pa, pb] = await Promise.all(encoded.map(decode));
-      let sum = 0;
-      for (let i = 0; i < pa.length; i += 4) {
-        for (let k = 0; k < 3; k++) sum += Math.abs(pa[i + k] - pb[i + k]);
-      }
-      return sum / ((pa.length / 4) * 3);
+      return Promise.all(encoded.map(share));
     },
-    [a, b].map((png) => png.toString('base64')),
+    [pngs.map((png) => png.toString('base64')), TURQUOISE],
   );
 }
 
@@ -310,10 +314,8 @@ describe('the scene at "low"', () => {
         { ...screenOf(PUDDLE_1_CENTRE), half: 8 },
         { ...screenOf(FLOOR_BEHIND_PUDDLE_1), half: 8 },
       ]);
-      // Turquoise: green and blue both far above red (about 90 above here). The bare white
-      // basin, seen if the water drew nothing, has the three channels within a few units.
-      expect(water.g - water.r).toBeGreaterThan(50);
-      expect(water.b - water.r).toBeGreaterThan(50);
+      expect(water.g - water.r).toBeGreaterThan(TURQUOISE);
+      expect(water.b - water.r).toBeGreaterThan(TURQUOISE);
 
       // The bluish-grey film sits about 28 units cooler and 75 brighter (glossy) than the
       // warm dark floor here; a third of each leaves room for the slowly cycling party lights.
@@ -355,20 +357,24 @@ describe('the scene at "low"', () => {
         height: Math.round(Math.min(front.y, consoleTop - 4) - back.y),
       };
       const settle = () => frames(page, 2);
-      await settle();
-      const low = await page.screenshot({ clip: tub });
-      await settle();
-      const lowAgain = await page.screenshot({ clip: tub });
+      const twoShots = async () => {
+        await settle();
+        const first = await page.screenshot({ clip: tub });
+        await settle();
+        return [first, await page.screenshot({ clip: tub })];
+      };
+      const drained = await twoShots();
       for (let i = 0; i < 2; i++) await dragWheel(page, bottom, -sweep);
       expect(await value()).toBe('100');
-      await settle();
-      const full = await page.screenshot({ clip: tub });
+      const full = await twoShots();
 
-      const noise = await meanDifference(page, low, lowAgain);
-      const moved = await meanDifference(page, lowAgain, full);
-      // Bubbles, waves and glints alone change the tub by a few units between frames; the
-      // water rising 0.58 over the white basin must change it several times as much.
-      expect(moved).toBeGreaterThan(Math.max(4 * noise, noise + 10));
+      // How much of the region shows water: at DRAIN 0 the white inner wall rings the lowered
+      // water (about 0.54 of the region here), at DRAIN 1 the water reaches the rim (about 0.75).
+      const [d1, d2, f1, f2] = await turquoiseShares(page, [...drained, ...full]);
+      // Bubbles, waves and glints move that share by at most a few hundredths between frames;
+      // the rise must be well above both that noise and a tenth of the region.
+      const noise = Math.max(Math.abs(d1 - d2), Math.abs(f1 - f2));
+      expect(f1 - d2).toBeGreaterThan(Math.max(3 * noise, 0.1));
       await expectCleanGl(session);
     },
     TEST_TIMEOUT,
