@@ -3,11 +3,9 @@
 // moves the water. One page per level, opened once and shared by that level's tests.
 // Screen positions come from projecting world points with the camera's landscape rest
 // pose. Run `npm run build` first.
-import { PerspectiveCamera, Vector3 } from 'three';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, startServer, waitForConsole } from './harness.js';
+import { QUALITY_LINE, screenOf, useBrowserSession, waitForConsole } from './harness.js';
 
-const QUALITY_LINE = /^\[QUENTORA\] quality level (\d) /;
 // three.js says this once when shadows are first drawn; the page asks for the soft map on purpose.
 const PCF_SOFT_NOTICE =
   /^THREE\.WebGLShadowMap: PCFSoftShadowMap has been removed\. Using PCFShadowMap instead\.$/;
@@ -44,28 +42,7 @@ const FLOOR_BEHIND_PUDDLE_1 = [2.6, 0, -4.0];
 // Empty floor in front of the tub, left of the steps, for wheel zooming.
 const FLOOR_FRONT_LEFT = [-2.6, 0, 3];
 
-let browser;
-let server;
-
-beforeAll(async () => {
-  server = await startServer();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-/** Window pixels of a world point seen from the landscape rest pose of the camera. */
-function screenOf(world, { width, height } = WIDE) {
-  const camera = new PerspectiveCamera(42, width / height, 0.1, 100);
-  camera.position.set(0.2 + 7.3 * Math.sin(0.15), 5.7, 7.3 * Math.cos(0.15));
-  camera.lookAt(0.2, 0.5, 0);
-  camera.updateMatrixWorld();
-  const p = new Vector3(...world).project(camera);
-  return { x: (p.x * 0.5 + 0.5) * width, y: (-p.y * 0.5 + 0.5) * height };
-}
+const shared = useBrowserSession();
 
 /**
  * Runs in the page before its scripts: watches every shader compile, program link, program
@@ -139,7 +116,7 @@ function installGlProbe(marks) {
 function usePage(level) {
   const session = {};
   beforeAll(async () => {
-    const context = await browser.newContext({ viewport: WIDE });
+    const context = await shared.browser.newContext({ viewport: WIDE });
     await context.addInitScript((stored) => {
       localStorage.setItem('quentora.quality', stored);
     }, level);
@@ -150,7 +127,7 @@ function usePage(level) {
     page.on('console', (msg) => consoleLines.push({ type: msg.type(), text: msg.text() }));
     page.on('pageerror', (err) => errors.push(err.message));
     Object.assign(session, { context, page, consoleLines, errors });
-    await page.goto(server.url, { waitUntil: 'commit' });
+    await page.goto(shared.server.url, { waitUntil: 'commit' });
     await waitForConsole(consoleLines, QUALITY_LINE, START_TIMEOUT);
     page.setDefaultTimeout(START_TIMEOUT);
     await frames(page, 3);
