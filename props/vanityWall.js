@@ -98,22 +98,22 @@ export function buildVanityWall(scene) {
   fallbackPanel.position.set(0, MIRROR_Y, W + 0.045);
   wall.add(reflector, frame, fallbackPanel, content);
 
-  function addShelfItem(spec, x, bt, zb) {
-    const [, kind] = spec;
+  function addShelfItem(entry, x, bt, zb) {
+    const [, kind] = entry;
     let holder;
     if (kind === 'roll') {
-      holder = towelRoll(materials.towels[spec[2]]);
+      holder = towelRoll(materials.towels[entry[2]]);
       holder.position.set(x, bt + 0.13, zb + 0.02);
     } else if (kind === 'stack') {
-      const h = spec[3];
-      const stack = towelStack(materials.towels[spec[2]], h);
+      const h = entry[3];
+      const stack = towelStack(materials.towels[entry[2]], h);
       holder = stack.holder;
       holder.position.set(x, bt + h / 2, zb);
       towelStacks.push({ mesh: stack.mesh, boardTop: bt, px: x, pz: zb, done: false });
     } else {
-      if (kind === 'bottle') holder = bottle(materials[spec[2]], spec[3], spec[4], materials);
-      else if (kind === 'dispenser') holder = soapDispenser(materials[spec[2]], materials);
-      else if (kind === 'jug') holder = jug(materials[spec[2]]);
+      if (kind === 'bottle') holder = bottle(materials[entry[2]], entry[3], entry[4], materials);
+      else if (kind === 'dispenser') holder = soapDispenser(materials[entry[2]], materials);
+      else if (kind === 'jug') holder = jug(materials[entry[2]]);
       else if (kind === 'vase') holder = vaseOfStems(materials);
       else holder = pottedPlant(materials);
       holder.position.set(x, bt, zb);
@@ -138,7 +138,7 @@ export function buildVanityWall(scene) {
       content.add(bracket);
     }
     const x0 = x - 0.86;
-    for (const spec of shelfContents(leftSide, row)) addShelfItem(spec, x0 + spec[0], bt, zb);
+    for (const entry of shelfContents(leftSide, row)) addShelfItem(entry, x0 + entry[0], bt, zb);
   }
 
   function addWallLamp(x) {
