@@ -4,6 +4,7 @@ import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { wireHud } from './hud.js';
 import { FALLBACK_VERDICTS } from './hudRules.js';
+import { createTubState } from '../sim/tubState.js';
 
 const PAGE = readFileSync(join(import.meta.dirname, 'index.html'), 'utf8');
 const BODY = PAGE.slice(PAGE.indexOf('<body>') + 6, PAGE.indexOf('</body>'));
@@ -33,16 +34,7 @@ beforeEach(() => {
   document.body.innerHTML = BODY;
   localStorage.clear();
   setWidth(700);
-  state = {
-    bubbles: 0.6,
-    heat: 0.55,
-    lights: 0.12,
-    jets: 0.4,
-    drain: 1,
-    knobsTurned: 0,
-    bubblesPopped: 0,
-    burstUntil: 0,
-  };
+  state = createTubState();
   sound = { click: vi.fn() };
   callbacks = { onVictory: vi.fn(), onToggleMute: vi.fn(), onSetQuality: vi.fn() };
 });

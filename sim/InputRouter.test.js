@@ -4,6 +4,7 @@ import { join } from 'node:path';
 import { PerspectiveCamera } from 'three';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { InputRouter } from './InputRouter.js';
+import { createCameraRig } from './cameraRig.js';
 
 const PAGE = readFileSync(join(import.meta.dirname, '../page/index.html'), 'utf8');
 const BODY = PAGE.slice(PAGE.indexOf('<body>') + 6, PAGE.indexOf('</body>'));
@@ -58,18 +59,7 @@ beforeEach(() => {
   canvas.hasPointerCapture = vi.fn(() => true);
   canvas.releasePointerCapture = vi.fn();
   document.getElementById('stage').appendChild(canvas);
-  rig = {
-    yawTarget: 0,
-    yawVelocity: 0,
-    yaw: 0,
-    heightTarget: 0,
-    heightVelocity: 0,
-    height: 0,
-    zoomTarget: 1,
-    zoom: 1,
-    baseDistance: 7.3,
-    baseHeight: 5.7,
-  };
+  rig = createCameraRig();
   pods = {
     isPodHit: vi.fn(() => false),
     pickDistance: vi.fn(() => null),

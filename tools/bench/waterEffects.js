@@ -10,17 +10,16 @@ import { BubblePool } from '../../scene/BubblePool.js';
 import { SteamWisps } from '../../scene/SteamWisps.js';
 import { PuddleFilm } from '../../scene/PuddleFilm.js';
 import { NightDome } from '../../scene/NightDome.js';
+import { createTubState } from '../../sim/tubState.js';
 
 /** BUBBLES and JETS full, HEAT full, water full, a VICTORY burst window that never ends. */
 export function heaviestState() {
   return {
+    ...createTubState(),
     bubbles: 1,
     heat: 1,
     lights: 1,
     jets: 1,
-    drain: 1,
-    knobsTurned: 0,
-    bubblesPopped: 0,
     burstUntil: Infinity,
   };
 }
