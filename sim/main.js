@@ -31,6 +31,7 @@ import { buildJetGlowDecals } from '../scene/jetGlowDecals.js';
 import { buildRoom } from '../scene/room.js';
 import { buildTub } from '../scene/tub.js';
 import { SoundEngine } from '../sound/SoundEngine.js';
+import { frameDrawn } from './benchProbe.js';
 import { InputRouter } from './InputRouter.js';
 import { QualityManager } from './QualityManager.js';
 import {
@@ -281,6 +282,7 @@ function frame() {
   // 24. Draw: directly at the lowest tier, otherwise through the post-processing chain.
   if (quality.appliedTier === 3) renderer.render(scene, camera);
   else composer.render(dt);
+  if (import.meta.env.MODE === 'bench') frameDrawn();
 }
 
 // 12. Animation loop
