@@ -38,21 +38,39 @@ export class FrameClock {
 }
 
 /**
- * Throttle state: seconds gathered since the last processed frame and the least
- * that must gather (0 processes every display frame; set by the quality tier).
+ * How early a display frame may arrive and still count as due at a capped tier, and how
+ * much of the throttle's credit or debt carries over to the next frame. Frame timestamps
+ * wobble by a millisecond or two around the display's beat; the slack absorbs that, and
+ * the small bound keeps a stall or a display slower than the cap from being caught up
+ * with a burst of frames.
+ */
+export const PACING_SLACK = 0.003;
+
+/**
+ * Throttle state: the pacing credit gathered towards the next processed frame, the real
+ * seconds since the last processed frame, and the least interval between processed frames
+ * (0 processes every display frame; set by the quality tier).
  */
 export function createFrameTiming() {
-  return { accumulator: 0, minFrameInterval: 0 };
+  return { accumulator: 0, sinceProcessed: 0, minFrameInterval: 0 };
 }
 
 /**
- * Adds one display frame's delta. Answers the step for a processed frame (at most
- * MAX_STEP), or -1 when this display frame must be skipped.
+ * Adds one display frame's delta. Answers the step for a processed frame (the seconds
+ * since the previous one, at most MAX_STEP), or -1 when this display frame must be
+ * skipped. A processed frame keeps what its credit overshot the interval by (or owes,
+ * when it came a little early), so the timing noise of one frame does not shift the
+ * cadence of the next.
  */
 export function takeFrame(timing, rawDelta) {
-  timing.accumulator += Math.min(rawDelta, MAX_RAW_DELTA);
-  if (timing.minFrameInterval > 0 && timing.accumulator < timing.minFrameInterval) return -1;
-  const dt = Math.min(timing.accumulator, MAX_STEP);
-  timing.accumulator = 0;
+  const delta = Math.min(rawDelta, MAX_RAW_DELTA);
+  const interval = timing.minFrameInterval;
+  timing.accumulator += delta;
+  timing.sinceProcessed += delta;
+  if (interval > 0 && timing.accumulator < interval - PACING_SLACK) return -1;
+  const dt = Math.min(timing.sinceProcessed, MAX_STEP);
+  timing.sinceProcessed = 0;
+  const carry = interval > 0 ? timing.accumulator - interval : 0;
+  timing.accumulator = Math.min(PACING_SLACK, Math.max(-PACING_SLACK, carry));
   return dt;
 }

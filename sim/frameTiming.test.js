@@ -35,6 +35,34 @@ describe('FrameClock', () => {
   });
 });
 
+/**
+ * Display frames at `hz` whose timestamps wobble by up to ±`jitterMs` around the beat,
+ * from a fixed-seed generator so every run sees the same noise.
+ */
+function jitteredDisplay(minFrameInterval, hz, count, jitterMs) {
+  let seed = 12345;
+  const noise = () => {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    return (seed / 2 ** 32) * 2 - 1;
+  };
+  const t = { ms: 1000 };
+  const clock = new FrameClock(() => t.ms);
+  const timing = createFrameTiming();
+  timing.minFrameInterval = minFrameInterval;
+  const steps = [];
+  for (let i = 0; i < count; i++) {
+    t.ms = 1000 + (i * 1000) / hz + noise() * jitterMs;
+    steps.push(takeFrame(timing, Math.min(clock.getDelta(), 1)));
+  }
+  return steps;
+}
+
+/** The gaps, in display frames, between processed frames after the first one. */
+function cadence(steps) {
+  const processed = steps.flatMap((dt, i) => (dt >= 0 ? [i] : []));
+  return processed.slice(1).map((i, k) => i - processed[k]);
+}
+
 describe('takeFrame', () => {
   it('with a 1/24 s cap on a 60 Hz display processes every third frame with dt 0.05', () => {
     const steps = runDisplay(1 / 24, 1000 / 60, 61).slice(1); // drop the clock's first call
@@ -51,6 +79,25 @@ describe('takeFrame', () => {
     ]);
   });
 
+  it.each([
+    // cap (fps), display (Hz), display frames per processed frame
+    [30, 60, 2],
+    [24, 60, 3],
+    [40, 60, 2],
+    [30, 120, 4],
+    [40, 30, 1],
+  ])(
+    'at a %i fps cap on a %i Hz display with ±1 ms jitter processes every frame number %i, every time',
+    (cap, hz, every) => {
+      const steps = jitteredDisplay(1 / cap, hz, 3000, 1);
+      expect(new Set(cadence(steps))).toEqual(new Set([every]));
+      // each step is the real time since the previous processed frame
+      for (const dt of steps.slice(every + 1).filter((dt) => dt >= 0)) {
+        expect(dt).toBeCloseTo(Math.min(every / hz, 0.05), 2);
+      }
+    },
+  );
+
   it('without a cap processes every 144 Hz frame with its own delta', () => {
     const steps = runDisplay(0, 1000 / 144, 10);
     expect(steps[0]).toBe(0);
@@ -61,7 +108,7 @@ describe('takeFrame', () => {
     expect(runDisplay(1 / 30, 1000 / 60, 1)).toEqual([-1]);
   });
 
-  it('caps the step at 0.05 after a one-minute stall while time jumps a minute', () => {
+  it('after a one-minute stall takes one capped step, then keeps its cadence without catching up', () => {
     const { t, clock } = manualClock();
     const timing = createFrameTiming();
     timing.minFrameInterval = 1 / 30;
@@ -70,8 +117,13 @@ describe('takeFrame', () => {
     const raw = Math.min(clock.getDelta(), 1);
     expect(raw).toBe(1);
     expect(takeFrame(timing, raw)).toBe(0.05);
-    expect(timing.accumulator).toBe(0);
     expect(clock.elapsedTime).toBeCloseTo(60, 9);
+    const after = [];
+    for (let i = 0; i < 6; i++) {
+      t.ms += 1000 / 60;
+      after.push(takeFrame(timing, clock.getDelta()) >= 0);
+    }
+    expect(after).toEqual([false, true, false, true, false, true]);
   });
 
   it('never lets one display frame add more than a second', () => {
