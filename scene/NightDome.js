@@ -133,6 +133,10 @@ export class NightDome {
     this.points = new Points(geometry, this.ptsMat);
     this.group.add(this.points);
 
+    // The orb lights stay in the scene, dark while the dome is hidden: a light that came
+    // and went would change the scene's light count, and the renderer would rebuild every
+    // lit material's shader on the frame the dome first fades in.
+    this.lights = new Group();
     const orbMap = makeSparkleTexture();
     this.orbPositions = [];
     this.orbSprites = [];
@@ -153,12 +157,13 @@ export class NightDome {
       sprite.position.copy(start);
       const light = new PointLight(ORB_COLORS[i], 0, 11, 2);
       light.position.copy(start);
-      this.group.add(sprite, light);
+      this.group.add(sprite);
+      this.lights.add(light);
       this.orbPositions.push(start);
       this.orbSprites.push(sprite);
       this.orbLights.push(light);
     }
-    scene.add(this.group);
+    scene.add(this.group, this.lights);
   }
 
   scatter() {
@@ -174,13 +179,15 @@ export class NightDome {
 
   update(dt, time) {
     // Judged on the fade the previous update left, so hiding lags one update behind.
-    this.group.visible = domeShown(this.fade);
+    const shown = domeShown(this.fade);
+    this.group.visible = shown;
     const fade = (this.fade = stepFade(this.fade, this.fadeTarget, dt));
+    const glow = shown ? fade : 0;
     this.domeMat.uniforms.uFade.value = fade;
     this.ptsMat.opacity = 0.5 * fade;
     for (let i = 0; i < ORB_COUNT; i++) {
       this.orbSprites[i].material.opacity = Math.min(1, 1.2 * fade);
-      this.orbLights[i].intensity = (30 + 10 * i) * fade;
+      this.orbLights[i].intensity = (30 + 10 * i) * glow;
     }
     this.moveSparkles(dt, time, fade);
     this.points.geometry.attributes.position.needsUpdate = true;

@@ -73,9 +73,36 @@ describe('NightDome', () => {
     expect(dome.group.visible).toBe(false);
   });
 
+  it('keeps the number of lights the renderer counts the same through a fade in and out, dark while hidden', () => {
+    const scene = new Scene();
+    const dome = new NightDome(scene);
+    // the renderer gathers the lights it meets on a walk through visible objects
+    const countedLights = () => {
+      let count = 0;
+      scene.traverseVisible((object) => {
+        if (object.isLight) count++;
+      });
+      return count;
+    };
+    const targets = [...Array(40).fill(0), ...Array(80).fill(1), ...Array(120).fill(0)];
+    const seen = new Set();
+    const shownAt = [];
+    for (const [f, target] of targets.entries()) {
+      dome.setFadeTarget(target);
+      dome.update(DT, f * DT);
+      seen.add(countedLights());
+      shownAt.push(dome.group.visible);
+      if (!dome.group.visible) for (const light of dome.orbLights) expect(light.intensity).toBe(0);
+    }
+    expect([...seen]).toEqual([3]);
+    expect(shownAt.slice(0, 41).includes(true)).toBe(false);
+    expect(shownAt[60]).toBe(true);
+    expect(shownAt.at(-1)).toBe(false);
+  });
+
   it('brightens the orb sprites to full at fade 5/6 while lights and dome keep rising', () => {
     const dome = new NightDome(new Scene());
-    dome.fade = 0;
+    dome.fade = 0.5;
     dome.setFadeTarget(5 / 6);
     dome.update(1, 0); // one full step lands on the target
     expect(dome.fade).toBeCloseTo(5 / 6, 12);
