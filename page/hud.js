@@ -1,5 +1,8 @@
 // Wires the overlay: VICTORY and its result card, quality chip, help hint, mute button and
-// the control console. It knows nothing of the scene; its effects arrive as callbacks.
+// the control console. It knows nothing of the scene: its effects arrive as callbacks, and
+// what it shows follows the tub's state and the quality level each frame.
+import { CONTROL_KEYS } from '../sim/Tub.js';
+import { victoryStats, victoryVerdict } from '../sim/victory.js';
 import {
   ARC_LENGTH,
   DIAL_GAIN,
@@ -7,174 +10,236 @@ import {
   consoleDragValue,
   consoleFitsWindow,
   dialStyle,
-  setConsoleValue,
-  victoryStats,
-  victoryVerdict,
   wheelStyle,
 } from './hudRules.js';
-
-const QUALITY_KEY = 'quentora.quality';
-
-function storedQuality() {
-  try {
-    return globalThis.localStorage?.getItem(QUALITY_KEY) || null;
-  } catch {
-    return null; // storage may be switched off; the default level then applies
-  }
-}
 
 function byId(id) {
   return document.getElementById(id);
 }
 
-/**
- * @param state     the shared tub state (read by VICTORY, read and written by the console)
- * @param startTime page start on the performance clock, in seconds
- * @param sound     the sound engine; only `click()` is used
- * @param callbacks { onVictory(), onToggleMute() -> bool (now muted), onSetQuality(level) }
- * @returns {{ openConsole(): boolean, closeConsole(): boolean }}
- */
-export function wireHud(state, startTime, sound, callbacks) {
-  const { onVictory, onToggleMute, onSetQuality } = callbacks;
-  const victoryBtn = byId('victoryBtn');
-  const overlay = byId('overlay');
-  const controlBtn = byId('controlBtn');
-  const mobileConsole = byId('mobileConsole');
-  const hint = byId('hint');
-  const infoBtn = byId('infoBtn');
-  const dials = [];
-  const wheels = [];
-  let consoleOpen = false;
+/** Seconds on the performance clock. */
+function nowSeconds() {
+  return performance.now() / 1000;
+}
 
-  // 1. Quality chip.
-  const chipButtons = Array.from(document.querySelectorAll('.mc-qbtns button'));
-  const highlightQuality = (level) => {
-    for (const button of chipButtons) button.classList.toggle('on', button.dataset.q === level);
-  };
-  for (const button of chipButtons) {
-    button.addEventListener('click', () => {
-      const level = button.dataset.q;
-      highlightQuality(level);
-      onSetQuality(level);
-    });
+/** The overlay controller; see `wireHud`. */
+export class Hud {
+  constructor({ tub, quality, callbacks, now = nowSeconds }) {
+    this.tub = tub;
+    this.quality = quality;
+    this.callbacks = callbacks;
+    this.now = now;
+    this.victoryBtn = byId('victoryBtn');
+    this.overlay = byId('overlay');
+    this.overlayBtn = byId('overlayBtn');
+    this.controlBtn = byId('controlBtn');
+    this.mobileConsole = byId('mobileConsole');
+    this.hint = byId('hint');
+    this.infoBtn = byId('infoBtn');
+    this.chipButtons = Array.from(document.querySelectorAll('.mc-qbtns button'));
+    // Everything behind the result card, made inert while it shows.
+    this.behindCard = [byId('app'), this.mobileConsole];
+    this.consoleOpen = false;
+    this.shownLevel = null;
+    this.consoleControls = [];
+    // Last values drawn on the console, so a frame only touches what changed.
+    this.drawn = Object.fromEntries(CONTROL_KEYS.map((key) => [key, Number.NaN]));
+
+    this.#wireChip();
+    this.#wireHint();
+    this.#wireVictory();
+    byId('muteBtn').addEventListener('click', () => this.toggleMute());
+    this.#wireConsole();
+    this.update();
   }
-  highlightQuality(storedQuality() ?? 'medium');
 
-  // 2. Help hint: the button toggles it, any press outside it and the button hides it.
-  infoBtn.addEventListener('click', () => hint.classList.toggle('hidden'));
-  document.addEventListener('pointerdown', (event) => {
-    if (hint.classList.contains('hidden')) return;
-    if (hint.contains(event.target) || infoBtn.contains(event.target)) return;
-    hint.classList.add('hidden');
-  });
+  /** Follows the state: the chip's level and, while it shows, the console's values. */
+  update() {
+    const level = this.quality.qualityLevel;
+    if (level !== this.shownLevel) {
+      this.shownLevel = level;
+      for (const button of this.chipButtons) {
+        button.classList.toggle('on', button.dataset.q === level);
+      }
+    }
+    if (this.consoleOpen) this.#drawConsole();
+  }
 
-  // 3. VICTORY.
-  victoryBtn.addEventListener('click', () => {
-    onVictory();
-    byId('overlayLine').textContent = victoryVerdict(state);
-    const elapsed = performance.now() / 1000 - startTime;
-    byId('overlayStats').textContent = victoryStats(state, elapsed);
-    overlay.classList.remove('hidden');
-  });
+  isResultOpen() {
+    return !this.overlay.classList.contains('hidden');
+  }
 
-  // 4. Keep soaking: the simulation ran on underneath, so only the card goes.
-  byId('overlayBtn').addEventListener('click', () => overlay.classList.add('hidden'));
+  /** VICTORY: the effects first, then the result card with focus on its button. */
+  pressVictory() {
+    this.callbacks.onVictory();
+    byId('overlayLine').textContent = victoryVerdict(this.tub);
+    byId('overlayStats').textContent = victoryStats(this.tub, this.tub.soakSeconds(this.now()));
+    this.overlay.classList.remove('hidden');
+    for (const element of this.behindCard) element.inert = true;
+    this.overlayBtn.focus();
+  }
 
-  // 5. Mute.
-  byId('muteBtn').addEventListener('click', () => {
-    const muted = onToggleMute() === true;
+  /** Keep soaking: the simulation ran on underneath, so only the card goes. */
+  closeResult() {
+    if (!this.isResultOpen()) return false;
+    this.overlay.classList.add('hidden');
+    for (const element of this.behindCard) element.inert = false;
+    this.victoryBtn.focus();
+    return true;
+  }
+
+  toggleMute() {
+    const muted = this.callbacks.onToggleMute() === true;
     byId('iconSoundOn').classList.toggle('hidden', muted);
     byId('iconSoundOff').classList.toggle('hidden', !muted);
-  });
+  }
 
-  // 6. Console.
-  const refreshConsole = () => {
-    for (const dial of dials) dial.draw();
-    for (const wheel of wheels) wheel.draw();
-  };
+  toggleHint() {
+    this.hint.classList.toggle('hidden');
+  }
 
-  const openConsole = () => {
+  hideHint() {
+    if (this.hint.classList.contains('hidden')) return false;
+    this.hint.classList.add('hidden');
+    return true;
+  }
+
+  /** Opens the console where it can be shown; false in a wide window. */
+  openConsole() {
     // In a wide window the styles never display the console; opening it there would
     // hide VICTORY and CONTROL with nothing on screen to bring them back.
     if (!consoleFitsWindow(globalThis.window)) return false;
-    consoleOpen = true;
-    victoryBtn.classList.add('hidden');
-    controlBtn.classList.add('hidden');
-    mobileConsole.classList.remove('hidden');
-    refreshConsole();
+    this.consoleOpen = true;
+    this.victoryBtn.classList.add('hidden');
+    this.controlBtn.classList.add('hidden');
+    this.mobileConsole.classList.remove('hidden');
+    this.#drawConsole();
     return true;
-  };
+  }
 
-  const closeConsole = () => {
-    if (!consoleOpen) return false;
-    consoleOpen = false;
-    victoryBtn.classList.remove('hidden');
-    controlBtn.classList.remove('hidden');
-    mobileConsole.classList.add('hidden');
+  closeConsole() {
+    if (!this.consoleOpen) return false;
+    this.consoleOpen = false;
+    this.victoryBtn.classList.remove('hidden');
+    this.controlBtn.classList.remove('hidden');
+    this.mobileConsole.classList.add('hidden');
     return true;
-  };
+  }
 
-  controlBtn.addEventListener('click', () => (consoleOpen ? closeConsole() : openConsole()));
-  byId('mcClose').addEventListener('click', closeConsole);
+  /** The window changed size: a console left open in a now wide window would hide VICTORY. */
+  fitToWindow() {
+    if (this.consoleOpen && !consoleFitsWindow(globalThis.window)) this.closeConsole();
+  }
 
-  for (const element of mobileConsole.querySelectorAll('.mc-knob')) {
-    const fill = element.querySelector('.arc .fill');
-    const face = element.querySelector('.face');
-    fill.style.setProperty('stroke-dasharray', String(ARC_LENGTH));
-    const key = element.dataset.knob;
-    dials.push(
-      wireConsoleControl(element, key, DIAL_GAIN, state, sound, () => {
-        const style = dialStyle(state[key]);
+  #wireChip() {
+    for (const button of this.chipButtons) {
+      button.addEventListener('click', () => {
+        this.callbacks.onSetQuality(button.dataset.q);
+        this.update();
+      });
+    }
+  }
+
+  /** The button toggles the hint; a press anywhere outside it and the button hides it. */
+  #wireHint() {
+    this.infoBtn.addEventListener('click', () => this.toggleHint());
+    document.addEventListener('pointerdown', (event) => {
+      if (this.hint.contains(event.target) || this.infoBtn.contains(event.target)) return;
+      this.hideHint();
+    });
+  }
+
+  #wireVictory() {
+    this.victoryBtn.addEventListener('click', () => this.pressVictory());
+    this.overlayBtn.addEventListener('click', () => this.closeResult());
+    // A modal card: Escape closes it and Tab never leaves it.
+    this.overlay.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        this.closeResult();
+      } else if (event.key === 'Tab') {
+        event.preventDefault();
+        this.overlayBtn.focus();
+      }
+    });
+  }
+
+  #wireConsole() {
+    this.controlBtn.addEventListener('click', () =>
+      this.consoleOpen ? this.closeConsole() : this.openConsole(),
+    );
+    byId('mcClose').addEventListener('click', () => this.closeConsole());
+    this.mobileConsole.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape' && this.closeConsole()) event.preventDefault();
+    });
+    for (const element of this.mobileConsole.querySelectorAll('.mc-knob')) {
+      const fill = element.querySelector('.arc .fill');
+      const face = element.querySelector('.face');
+      fill.style.setProperty('stroke-dasharray', String(ARC_LENGTH));
+      this.#wireConsoleControl(element, element.dataset.knob, DIAL_GAIN, (value) => {
+        const style = dialStyle(value);
         face.style.transform = style.transform;
         fill.style.setProperty('stroke-dashoffset', String(style.dashOffset));
-      }),
-    );
-  }
-  for (const element of mobileConsole.querySelectorAll('.mc-wheel')) {
-    const ticks = element.querySelector('.ticks');
-    const label = element.querySelector('.wheel-val span');
-    const key = element.dataset.stick;
-    wheels.push(
-      wireConsoleControl(element, key, WHEEL_GAIN, state, sound, () => {
-        const style = wheelStyle(state[key]);
+      });
+    }
+    for (const element of this.mobileConsole.querySelectorAll('.mc-wheel')) {
+      const ticks = element.querySelector('.ticks');
+      const label = element.querySelector('.wheel-val span');
+      this.#wireConsoleControl(element, element.dataset.stick, WHEEL_GAIN, (value) => {
+        const style = wheelStyle(value);
         ticks.style.setProperty('background-position-y', style.backgroundPositionY);
         label.textContent = style.text;
-      }),
-    );
+      });
+    }
+    this.#drawConsole();
   }
-  refreshConsole();
 
-  return { openConsole, closeConsole };
+  /** Vertical drag on one console dial or wheel, written through the tub. */
+  #wireConsoleControl(element, key, gain, draw) {
+    this.consoleControls.push({ key, draw });
+    let dragPointer = null;
+    let yAtPress = 0;
+    let valueAtPress = 0;
+    element.addEventListener('pointerdown', (event) => {
+      // Kept from the document, so a console press does not close the help hint.
+      event.stopPropagation();
+      element.setPointerCapture?.(event.pointerId);
+      dragPointer = event.pointerId;
+      yAtPress = event.clientY;
+      valueAtPress = this.tub.value(key);
+    });
+    element.addEventListener('pointermove', (event) => {
+      if (dragPointer === null || event.pointerId !== dragPointer) return;
+      this.tub.set(key, consoleDragValue(valueAtPress, yAtPress, event.clientY, gain), 'console');
+      this.#drawConsole();
+    });
+    const end = (event) => {
+      if (dragPointer === null || event.pointerId !== dragPointer) return;
+      if (element.hasPointerCapture?.(event.pointerId)) {
+        element.releasePointerCapture(event.pointerId);
+      }
+      dragPointer = null;
+    };
+    element.addEventListener('pointerup', end);
+    element.addEventListener('pointercancel', end);
+  }
+
+  #drawConsole() {
+    for (const { key, draw } of this.consoleControls) {
+      const value = this.tub.value(key);
+      if (value === this.drawn[key]) continue;
+      this.drawn[key] = value;
+      draw(value);
+    }
+  }
 }
 
-/** Vertical drag on one console dial or wheel; returns its redraw hook. */
-function wireConsoleControl(element, key, gain, state, sound, draw) {
-  let dragPointer = null;
-  let yAtPress = 0;
-  let valueAtPress = 0;
-
-  element.addEventListener('pointerdown', (event) => {
-    // Kept from the document, so a console press does not close the help hint.
-    event.stopPropagation();
-    element.setPointerCapture?.(event.pointerId);
-    dragPointer = event.pointerId;
-    yAtPress = event.clientY;
-    valueAtPress = state[key];
-  });
-  element.addEventListener('pointermove', (event) => {
-    if (dragPointer === null || event.pointerId !== dragPointer) return;
-    const value = consoleDragValue(valueAtPress, yAtPress, event.clientY, gain);
-    if (setConsoleValue(state, key, value)) sound.click();
-    draw();
-  });
-  const end = (event) => {
-    if (dragPointer === null || event.pointerId !== dragPointer) return;
-    if (element.hasPointerCapture?.(event.pointerId))
-      element.releasePointerCapture(event.pointerId);
-    dragPointer = null;
-  };
-  element.addEventListener('pointerup', end);
-  element.addEventListener('pointercancel', end);
-
-  return { draw };
+/**
+ * Wires the overlay once the document is loaded.
+ * @param tub       the tub's state owner (read by VICTORY and the console, written by the console)
+ * @param quality   anything with `qualityLevel`: the level the chip highlights
+ * @param callbacks { onVictory(), onToggleMute() -> bool (now muted), onSetQuality(level) }
+ */
+export function wireHud(tub, quality, callbacks) {
+  return new Hud({ tub, quality, callbacks });
 }

@@ -3,8 +3,8 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { wireHud } from './hud.js';
-import { FALLBACK_VERDICTS } from './hudRules.js';
-import { createTubState } from '../sim/tubState.js';
+import { Tub } from '../sim/Tub.js';
+import { FALLBACK_VERDICTS } from '../sim/victory.js';
 
 const PAGE = readFileSync(join(import.meta.dirname, 'index.html'), 'utf8');
 const BODY = PAGE.slice(PAGE.indexOf('<body>') + 6, PAGE.indexOf('</body>'));
@@ -25,18 +25,25 @@ function setWidth(width) {
 let state;
 let sound;
 let callbacks;
+let quality;
 
 function wire(startTime = 0) {
-  return wireHud(state, startTime, sound, callbacks);
+  state.soakStart = startTime;
+  return wireHud(state, quality, callbacks);
 }
 
 beforeEach(() => {
   document.body.innerHTML = BODY;
   localStorage.clear();
   setWidth(700);
-  state = createTubState();
   sound = { click: vi.fn() };
-  callbacks = { onVictory: vi.fn(), onToggleMute: vi.fn(), onSetQuality: vi.fn() };
+  state = new Tub(sound);
+  quality = { qualityLevel: 'medium' };
+  callbacks = {
+    onVictory: vi.fn(),
+    onToggleMute: vi.fn(),
+    onSetQuality: vi.fn((level) => (quality.qualityLevel = level)),
+  };
 });
 
 afterEach(() => {
@@ -47,29 +54,28 @@ describe('quality chip', () => {
   const highlighted = () =>
     Array.from(document.querySelectorAll('.mc-qbtns button.on')).map((b) => b.dataset.q);
 
-  it.each([
-    ['the stored level', 'high', ['high']],
-    ['medium when nothing is stored', null, ['medium']],
-    ['no button for an unknown level', 'ultra', []],
-  ])('highlights %s', (_, stored, on) => {
-    if (stored !== null) localStorage.setItem('quentora.quality', stored);
+  it('highlights the level the quality manager starts with', () => {
+    quality.qualityLevel = 'high';
     wire();
-    expect(highlighted()).toEqual(on);
+    expect(highlighted()).toEqual(['high']);
   });
 
-  it('highlights medium when the storage cannot be read', () => {
-    vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
-      throw new Error('storage disabled');
-    });
-    wire();
+  it('follows a level changed elsewhere (a mirror press) at the next update', () => {
+    const hud = wire();
+    quality.qualityLevel = 'uhigh';
     expect(highlighted()).toEqual(['medium']);
+    hud.update();
+    expect(highlighted()).toEqual(['uhigh']);
   });
 
-  it('moves the highlight and reports the level on a click', () => {
+  it('reports the level on a click and shows the level the manager then holds', () => {
     wire();
     document.querySelector('[data-q="low"]').click();
-    expect(highlighted()).toEqual(['low']);
     expect(callbacks.onSetQuality).toHaveBeenCalledWith('low');
+    expect(highlighted()).toEqual(['low']);
+    callbacks.onSetQuality.mockImplementation(() => {}); // a level the manager refuses
+    document.querySelector('[data-q="high"]').click();
+    expect(highlighted()).toEqual(['low']);
   });
 });
 
@@ -94,6 +100,35 @@ describe('VICTORY', () => {
     expect(hidden('overlay')).toBe(false);
     $('overlayBtn').click();
     expect(hidden('overlay')).toBe(true);
+  });
+});
+
+describe('result card', () => {
+  const key = (target, k) =>
+    target.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true }));
+
+  it('takes the focus, keeps Tab inside and makes the page behind inert', () => {
+    wire();
+    $('victoryBtn').focus();
+    $('victoryBtn').click();
+    expect(document.activeElement).toBe($('overlayBtn'));
+    expect([$('app').inert, $('mobileConsole').inert]).toEqual([true, true]);
+    const tab = new KeyboardEvent('keydown', { key: 'Tab', bubbles: true, cancelable: true });
+    $('overlayBtn').dispatchEvent(tab);
+    expect(tab.defaultPrevented).toBe(true);
+    expect(document.activeElement).toBe($('overlayBtn'));
+  });
+
+  it.each([
+    ['Escape', () => key($('overlayBtn'), 'Escape')],
+    ['its button', () => $('overlayBtn').click()],
+  ])('closes on %s and gives the focus back to VICTORY', (_, close) => {
+    wire();
+    $('victoryBtn').click();
+    close();
+    expect(hidden('overlay')).toBe(true);
+    expect([$('app').inert, $('mobileConsole').inert]).toEqual([false, false]);
+    expect(document.activeElement).toBe($('victoryBtn'));
   });
 });
 
@@ -154,7 +189,7 @@ describe('console', () => {
   });
 
   it('draws dials and wheels from the state when wired and again when opened', () => {
-    state.bubbles = 0.5;
+    state.controls.bubbles = 0.5;
     const hud = wire();
     const wheel = document.querySelector('[data-stick="jets"]');
     expect(wheel.querySelector('.wheel-val span').textContent).toBe('40');
@@ -167,13 +202,44 @@ describe('console', () => {
     expect(Number(fill.style.getPropertyValue('stroke-dasharray'))).toBeCloseTo(185.354, 3);
     expect(Number(fill.style.getPropertyValue('stroke-dashoffset'))).toBeCloseTo(92.677, 3);
 
-    state.drain = 0.25; // changed on the 3D pods while the console was closed
+    state.controls.drain = 0.25; // changed on the 3D pods while the console was closed
     hud.openConsole();
     expect(document.querySelector('[data-stick="drain"] .wheel-val span').textContent).toBe('25');
   });
 
+  it('follows values changed elsewhere while it is open', () => {
+    const hud = wire();
+    hud.openConsole();
+    state.set('heat', 1, 'step');
+    state.set('jets', 0.95, 'step');
+    hud.update();
+    expect($('mobileConsole').querySelector('[data-knob="heat"] .face').style.transform).toBe(
+      'rotate(135deg)',
+    );
+    expect(document.querySelector('[data-stick="jets"] .wheel-val span').textContent).toBe('95');
+  });
+
+  it('closes on Escape', () => {
+    const hud = wire();
+    hud.openConsole();
+    const escape = new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true });
+    $('mobileConsole').dispatchEvent(escape);
+    expect(shown()).toEqual({ victory: true, control: true, console: false });
+  });
+
+  it('closes when the window becomes wide, bringing VICTORY and CONTROL back', () => {
+    const hud = wire();
+    hud.openConsole();
+    setWidth(700);
+    hud.fitToWindow();
+    expect(shown().console).toBe(true);
+    setWidth(1024);
+    hud.fitToWindow();
+    expect(shown()).toEqual({ victory: true, control: true, console: false });
+  });
+
   it('drags a dial with clicks on each 1/20 crossed, capturing the pointer', () => {
-    state.bubbles = 0.49;
+    state.controls.bubbles = 0.49;
     wire();
     const dial = document.querySelector('[data-knob="bubbles"]');
     dial.setPointerCapture = vi.fn();
@@ -202,7 +268,7 @@ describe('console', () => {
   });
 
   it('drags a wheel with its own gain and no click inside one step', () => {
-    state.drain = 0.41;
+    state.controls.drain = 0.41;
     wire();
     const wheel = document.querySelector('[data-stick="drain"]');
     wheel.dispatchEvent(pointer('pointerdown', { clientY: 400 }));

@@ -1,6 +1,7 @@
-// The excavator rig beside the tub: two pods whose joysticks and knobs write the five
-// controls straight into the shared TubState. Also answers how near the pointer's ray
-// comes to a control or to any part of a pod, and offers the pods as decor surfaces.
+// The excavator rig beside the tub: two pods whose joysticks and knobs steer the five
+// controls through the tub's owner, and whose sticks and knobs show the values whoever
+// set them. Also answers how near the pointer's ray comes to a control or to any part of
+// a pod, and offers the pods as decor surfaces.
 import {
   BoxGeometry,
   CylinderGeometry,
@@ -15,12 +16,11 @@ import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.j
 import { layFlat, makeLabelPlate } from './labelPlate.js';
 import { makePodTexture } from './podTexture.js';
 import {
-  KNOB_EPSILON,
-  STICK_EPSILON,
   joystickTilt,
   joystickValue,
   knobRotation,
   knobValue,
+  stickLeanFromChange,
   tiltEaseRate,
   unwrapAngle,
   wheelStep,
@@ -103,9 +103,9 @@ function nearestDistance(hits) {
 }
 
 export class ControlPods {
-  constructor(state, audio) {
-    this.state = state;
-    this.audio = audio;
+  /** @param tub the tub's state owner: read every frame, written by drags and wheel steps */
+  constructor(tub) {
+    this.tub = tub;
     this.group = new Group();
     this.joysticks = [];
     this.knobs = [];
@@ -136,19 +136,13 @@ export class ControlPods {
     if (this.drag) return false;
     const knob = this.#hitKnob(raycaster);
     if (!knob) return false;
-    const current = this.state[knob.key];
-    const next = wheelStep(current, deltaY);
-    if (Math.abs(next - current) > KNOB_EPSILON) {
-      this.state[knob.key] = next;
-      this.syncKnob(knob);
-      this.state.knobsTurned += 1;
-      this.audio.click();
-    }
+    this.tub.set(knob.key, wheelStep(this.tub.value(knob.key), deltaY), 'wheel');
+    this.syncKnob(knob);
     return true;
   }
 
   syncKnob(knob) {
-    knob.mesh.rotation.z = knobRotation(this.state[knob.key]);
+    knob.mesh.rotation.z = knobRotation(this.tub.value(knob.key));
   }
 
   /** The control under the ray; a joystick wins over a nearer knob. */
@@ -178,17 +172,16 @@ export class ControlPods {
       startX: point.x,
       startY: point.y,
       v0: 0,
-      changed: false,
       lastAngle: 0,
       accumulated: 0,
     };
-    if (hit.joy) {
-      drag.v0 = this.state[hit.joy.key];
-    } else {
+    const key = hit.joy ? hit.joy.key : hit.knob.key;
+    drag.v0 = this.tub.value(key);
+    if (hit.knob) {
       const c = this.#projectKnob(camera, hit.knob, _screen);
-      drag.v0 = this.state[hit.knob.key];
       drag.lastAngle = Math.atan2(point.y - c.y, point.x - c.x);
     }
+    this.tub.beginGesture(key);
     this.drag = drag;
     return true;
   }
@@ -199,10 +192,8 @@ export class ControlPods {
 
     if (drag.joy) {
       const dy = drag.startY - point.y; // positive upwards on screen
-      const value = joystickValue(drag.v0, dy);
-      this.state[drag.joy.key] = value;
+      this.tub.set(drag.joy.key, joystickValue(drag.v0, dy), 'stickDrag');
       drag.joy.targetTilt = joystickTilt(dy);
-      if (Math.abs(value - drag.v0) > STICK_EPSILON) drag.changed = true;
       return 'dragging';
     }
 
@@ -211,20 +202,15 @@ export class ControlPods {
     const angle = Math.atan2(point.y - c.y, point.x - c.x);
     drag.accumulated += unwrapAngle(angle - drag.lastAngle);
     drag.lastAngle = angle;
-    const value = knobValue(drag.v0, drag.accumulated);
-    if (Math.abs(value - this.state[knob.key]) > KNOB_EPSILON) {
-      this.state[knob.key] = value;
-      this.syncKnob(knob);
-      this.audio.click();
-      drag.changed = true;
-    }
+    this.tub.set(knob.key, knobValue(drag.v0, drag.accumulated), 'knobDrag');
+    this.syncKnob(knob);
     return 'dragging';
   }
 
   handleUp() {
     const drag = this.drag;
     if (!drag) return;
-    if (drag.changed) this.state.knobsTurned += 1;
+    this.tub.endGesture();
     if (drag.joy) drag.joy.targetTilt = 0; // the stick springs back; the value stays
     this.drag = null;
   }
@@ -246,12 +232,23 @@ export class ControlPods {
     return this.pods;
   }
 
-  /** Eases every stick towards its target lean. */
+  /**
+   * Shows the tub's values: each knob takes its angle, and a stick whose value another
+   * writer (console, keys, pad) is changing leans towards the change; then every stick
+   * eases towards its lean.
+   */
   update(dt) {
-    const rate = tiltEaseRate(dt, this.drag !== null && this.drag.joy !== null);
+    const dragging = this.drag !== null && this.drag.joy !== null;
+    const rate = tiltEaseRate(dt, dragging);
+    for (let i = 0; i < this.knobs.length; i++) this.syncKnob(this.knobs[i]);
     for (let i = 0; i < this.joysticks.length; i++) {
-      const pivot = this.joysticks[i].pivot;
-      pivot.rotation.x += (this.joysticks[i].targetTilt - pivot.rotation.x) * rate;
+      const joy = this.joysticks[i];
+      const value = this.tub.value(joy.key);
+      if (!dragging || this.drag.joy !== joy) {
+        joy.targetTilt = stickLeanFromChange(value - joy.lastValue, dt);
+      }
+      joy.lastValue = value;
+      joy.pivot.rotation.x += (joy.targetTilt - joy.pivot.rotation.x) * rate;
     }
   }
 
@@ -312,7 +309,7 @@ export class ControlPods {
     layFlat(label, 0.16, POD_TOP + 0.004, 0.34);
     pod.add(label);
 
-    const joy = { key, pivot, targetTilt: 0 };
+    const joy = { key, pivot, targetTilt: 0, lastValue: this.tub.value(key) };
     for (const mesh of [ball, shaft, pickSphere]) {
       this.pickJoy.set(mesh, joy);
       this._joyMeshes.push(mesh);

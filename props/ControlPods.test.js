@@ -1,6 +1,6 @@
 import { PerspectiveCamera, Raycaster, Scene, Vector2, Vector3 } from 'three';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createTubState } from '../sim/tubState.js';
+import { Tub } from '../sim/Tub.js';
 import { ControlPods, pickMaterial } from './ControlPods.js';
 
 const WIDTH = 1280;
@@ -19,9 +19,10 @@ afterEach(() => {
  * press, move and wheel at window pixels the way the input routing does.
  */
 function makeRig(values = {}) {
-  const state = { ...createTubState(), ...values };
   const audio = { click: vi.fn() };
-  const pods = new ControlPods(state, audio);
+  const state = new Tub(audio);
+  Object.assign(state.controls, values);
+  const pods = new ControlPods(state);
   const scene = new Scene();
   scene.add(pods.group);
   const camera = new PerspectiveCamera(42, WIDTH / HEIGHT, 0.1, 100);
@@ -88,6 +89,16 @@ describe('build', () => {
       }
     });
     expect(texts.sort()).toEqual(['BUBBLES', 'DRAIN \u2191', 'HEAT', 'JETS \u2191', 'LIGHTS']);
+    for (const knob of pods.knobs) {
+      expect(knob.mesh.rotation.z).toBeCloseTo(-state[knob.key] * 5 * Math.PI, 12);
+    }
+  });
+
+  it('turns each knob to the value whoever set it', () => {
+    const { pods, state } = makeRig();
+    state.set('heat', 0.9, 'console');
+    state.set('lights', 0.3, 'step');
+    pods.update(0.05);
     for (const knob of pods.knobs) {
       expect(knob.mesh.rotation.z).toBeCloseTo(-state[knob.key] * 5 * Math.PI, 12);
     }
@@ -221,6 +232,20 @@ describe('joystick drags', () => {
     for (let i = 0; i < 60; i++) rig.pods.update(0.05);
     expect(Math.abs(stick.pivot.rotation.x)).toBeLessThan(1e-6);
     expect(rig.state.jets).toBe(1);
+  });
+
+  it('leans towards a change another writer makes and springs back when it stops', () => {
+    const rig = makeRig({ drain: 0.5 });
+    const stick = rig.joy('drain');
+    rig.state.set('drain', 0.45, 'console'); // 1 per second: faster than a full lean needs
+    rig.pods.update(0.05);
+    expect(stick.targetTilt).toBeCloseTo(0.55, 12); // down tilts the top forwards
+    rig.state.set('drain', 0.4485, 'console'); // 0.03 per second: a slight lean
+    rig.pods.update(0.05);
+    expect(stick.targetTilt).toBeCloseTo(0.55 * 0.05, 12);
+    rig.pods.update(0.05);
+    expect(stick.targetTilt).toBe(0);
+    expect(rig.joy('jets').targetTilt).toBe(0);
   });
 
   it('a new press finishes a drag that was left open', () => {

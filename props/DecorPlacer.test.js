@@ -85,15 +85,13 @@ function ndcOf(camera, x, y, z) {
 
 describe('DecorPlacer', () => {
   let room;
-  let canvas;
   beforeEach(() => {
     room = makeRoom();
-    canvas = { style: {} };
   });
 
   const grab = (x, y, z, event = mouse) =>
-    room.placer.handleDown(event, ndcOf(room.camera, x, y, z), canvas);
-  const moveTo = (x, y, z) => room.placer.handleMove(ndcOf(room.camera, x, y, z), canvas);
+    room.placer.handleDown(event, ndcOf(room.camera, x, y, z));
+  const moveTo = (x, y, z) => room.placer.handleMove(ndcOf(room.camera, x, y, z));
 
   describe('dragging', () => {
     it('lifts a candle onto a bench and drops it to the floor off its edge', () => {
@@ -102,7 +100,7 @@ describe('DecorPlacer', () => {
       expect(candle.position.y).toBeCloseTo(0, 6);
 
       expect(grab(2.6, 0.1, 2)).toBe(true);
-      expect(canvas.style.cursor).toBe('grabbing');
+      expect(room.placer.isDragging()).toBe(true);
       moveTo(1, 0, 2.2);
       expect(candle.position.x).toBeCloseTo(1, 6);
       expect(candle.position.z).toBeCloseTo(2.2, 6);
@@ -127,7 +125,7 @@ describe('DecorPlacer', () => {
 
       expect(grab(1, 0.3, 2.65)).toBe(true);
       moveTo(1, 0.17, 4.4);
-      room.placer.handleUp(canvas);
+      room.placer.handleUp();
       expect(room.bench.position.z).toBeCloseTo(4.4, 6);
       expect(candle.position.y).toBeCloseTo(0.34, 6);
 
@@ -157,7 +155,7 @@ describe('DecorPlacer', () => {
       ];
       for (const [event, expected] of cases) {
         expect(grab(1, 0.34, 2, event)).toBe(expected);
-        room.placer.handleUp(canvas);
+        room.placer.handleUp();
       }
     });
 
@@ -168,14 +166,11 @@ describe('DecorPlacer', () => {
       expect(room.placer.consumeShadowDirty()).toBe(false);
     });
 
-    it('reports hovering and sets the grab cursor only over decor', () => {
-      expect(room.placer.handleHover(ndcOf(room.camera, 1, 0.34, 2), canvas)).toBe(true);
+    it('reports hovering only over decor', () => {
+      expect(room.placer.handleHover(ndcOf(room.camera, 1, 0.34, 2))).toBe(true);
       expect(room.placer.hovering).toBe(true);
-      expect(canvas.style.cursor).toBe('grab');
-      canvas.style.cursor = 'default';
-      expect(room.placer.handleHover(ndcOf(room.camera, 0, 0, -5), canvas)).toBe(false);
+      expect(room.placer.handleHover(ndcOf(room.camera, 0, 0, -5))).toBe(false);
       expect(room.placer.hovering).toBe(false);
-      expect(canvas.style.cursor).toBe('default');
     });
 
     it.each([
@@ -380,7 +375,6 @@ describe('remembered supports', () => {
       placer.hits.length = 0;
       return true;
     };
-    const canvas = { style: {} };
     const ndc = (x, y, z) => ndcOf(camera, x, y, z);
     const candle = candleSet.candles[4];
     placer.placeItemAt(room.indexOf(candle), 1, 2.3);
@@ -388,9 +382,9 @@ describe('remembered supports', () => {
     placer.placeItemAt(room.indexOf(candleSet.candles[0]), 0.6, 0.2 + 0.15);
     for (let f = 0; f < 240; f++) {
       const time = f / 60;
-      if (f === 30) placer.handleDown(mouse, ndc(1, 0.3, 2.65), canvas);
-      if (f > 30 && f < 40) placer.handleMove(ndc(1, 0.17, 2.65 + (f - 30) * 0.2), canvas);
-      if (f === 40) placer.handleUp(canvas);
+      if (f === 30) placer.handleDown(mouse, ndc(1, 0.3, 2.65));
+      if (f > 30 && f < 40) placer.handleMove(ndc(1, 0.17, 2.65 + (f - 30) * 0.2));
+      if (f === 40) placer.handleUp();
       if (f === 90) water.position.y = WATER_Y + 0.2;
       if (f === 120) placer.placeItemAt(room.indexOf(candle), -1.2, 3.4);
       if (f === 150) camera.position.x += 0.5;

@@ -1,6 +1,6 @@
 // The rules of the pod controls, free of three.js so that they are easy to reason
 // about: how far a drag or a wheel step moves a value, and how the sticks lean.
-import { clamp01 } from '../sim/tubState.js';
+import { clamp01 } from '../sim/Tub.js';
 
 /** Turns of a knob over the full range 0 to 1 (900 degrees). */
 export const KNOB_TURNS = 2.5;
@@ -13,10 +13,8 @@ export const STICK_SWEEP_PX = 200;
 export const STICK_FULL_TILT_PX = 130;
 /** Value change of one wheel notch over a knob. */
 export const WHEEL_STEP = 0.045;
-/** Smallest knob change that counts as a change (clicks, wheel counting). */
-export const KNOB_EPSILON = 0.0005;
-/** Smallest joystick departure from the press value that counts as a change. */
-export const STICK_EPSILON = 0.001;
+/** Rate of change (per second) at which a stick steered from elsewhere leans fully. */
+export const STICK_FULL_LEAN_RATE = 0.6;
 
 const TWO_PI = Math.PI * 2;
 const RADIANS_PER_UNIT = TWO_PI * KNOB_TURNS;
@@ -62,4 +60,14 @@ export function wheelStep(current, deltaY) {
 /** Share of the remaining lean a stick makes up this frame; faster while being dragged. */
 export function tiltEaseRate(dt, dragging) {
   return Math.min(1, Math.max(0, dt) * (dragging ? 20 : 9));
+}
+
+/**
+ * Lean of a stick whose value another writer changed by `change` over a frame of `dt`
+ * seconds: towards the change, fully at STICK_FULL_LEAN_RATE per second or faster.
+ */
+export function stickLeanFromChange(change, dt) {
+  if (!(dt > 0) || !Number.isFinite(change) || change === 0) return 0;
+  const share = Math.min(1, Math.abs(change) / dt / STICK_FULL_LEAN_RATE);
+  return -Math.sign(change) * share * STICK_MAX_TILT;
 }

@@ -1,19 +1,16 @@
 // Routes pointer, wheel and double-click input on the scene canvas: a press goes to the
 // nearest target (mirror, towel stack, pod control, decor, pod body), otherwise it orbits the
-// camera or starts a pinch. Also owns the camera layout, window resizing and the canvas cursor.
+// camera or starts a pinch. It is the one owner of the canvas cursor.
 import { Raycaster, Vector2 } from 'three';
-import { consoleFitsWindow } from '../page/hudRules.js';
 import {
   applyOrbitMove,
   applyReleaseInertia,
   clampZoom,
   isDblclickSuppressed,
   isDoubleTap,
-  layoutFor,
   pinchZoomTarget,
   pressCandidates,
   resetView,
-  swanMenuPosition,
   toNdc,
   wheelZoomFactor,
   zoomLightIntensity,
@@ -21,37 +18,32 @@ import {
 
 /**
  * Options (all required unless marked):
- *   renderer      WebGLRenderer: `domElement` (the canvas, cursor and pointer capture), `setSize`
- *   composer      EffectComposer: `setSize`
- *   camera        PerspectiveCamera: fov, aspect, projection
- *   cameraRig     the CameraRig record (targets, velocities, zoom, baseDistance, baseHeight)
+ *   canvas        the scene canvas (pointer capture and its cursor)
+ *   camera        PerspectiveCamera the pointer's ray is cast from
+ *   cameraRig     the CameraRig record (targets, velocities, zoom)
  *   zoomLight     the hemisphere light whose intensity follows the zoom target
  *   sound         SoundEngine: `resume()` on every press
- *   pods          ControlPods
- *   placer        DecorPlacer
- *   vanityWall    VanityWall: hitMirrorDistance, hitTowelStack, makeSwan
- *   hud           (optional) HudController; may be assigned later through `router.hud`
- *   cycleQuality, updateFxaaResolution, placePortrait   functions of the quality and scene setup
- *   window, document   (optional) default to the page's globals, read when used
+ *   world         the World: its pods, decor placer and vanity wall take presses
+ *   quality       QualityManager: a mirror press cycles the level
+ *   hud           the overlay: a press on a pod opens the console in a narrow window
+ *   swanMenu      the "Make a swan" menu
+ *   window        (optional) defaults to the page's window
  *   now           (optional) performance clock in milliseconds, default performance.now
  */
 export class InputRouter {
   constructor(options) {
-    this.renderer = options.renderer;
-    this.composer = options.composer;
+    this.canvas = options.canvas;
     this.camera = options.camera;
     this.rig = options.cameraRig;
     this.zoomLight = options.zoomLight;
     this.sound = options.sound;
-    this.pods = options.pods;
-    this.placer = options.placer;
-    this.vanityWall = options.vanityWall;
-    this.hud = options.hud ?? null;
-    this.cycleQuality = options.cycleQuality;
-    this.updateFxaaResolution = options.updateFxaaResolution;
-    this.placePortrait = options.placePortrait;
-    this.windowOverride = options.window ?? null;
-    this.documentOverride = options.document ?? null;
+    this.pods = options.world.pods;
+    this.placer = options.world.placer;
+    this.vanityWall = options.world.vanityWall;
+    this.quality = options.quality;
+    this.hud = options.hud;
+    this.swanMenu = options.swanMenu;
+    this.window = options.window ?? globalThis.window;
     this.now = options.now ?? (() => performance.now());
 
     this.pointers = new Map(); // pointer id -> { x, y }, in the order of first press
@@ -69,8 +61,6 @@ export class InputRouter {
     this.lastTapX = 0;
     this.lastTapY = 0;
     this.lastTouchTime = 0;
-    this.swanTowelIndex = -1;
-    this.portraitLayout = false;
     this.pointerNdc = new Vector2();
     this.pointerRay = new Raycaster();
     this.point = { x: 0, y: 0 }; // client position handed to the pods
@@ -82,20 +72,6 @@ export class InputRouter {
     this.releasePointer = this.releasePointer.bind(this);
     this.onWindowRelease = this.onWindowRelease.bind(this);
     this.onBlur = this.onBlur.bind(this);
-    this.onSwanMake = this.onSwanMake.bind(this);
-    this.handleResize = this.handleResize.bind(this);
-  }
-
-  get window() {
-    return this.windowOverride ?? globalThis.window;
-  }
-
-  get document() {
-    return this.documentOverride ?? globalThis.document;
-  }
-
-  get canvas() {
-    return this.renderer.domElement;
   }
 
   /** The pointer that orbits the camera, or null; camera inertia runs only while it is null. */
@@ -107,10 +83,8 @@ export class InputRouter {
     return this._orbitPointer !== null;
   }
 
-  /** Start-up: layout, swan menu button, cursor and the canvas handlers. */
+  /** Start-up: the cursor and the canvas handlers. */
   start() {
-    this.applyLayout();
-    this.document.getElementById('swanMake')?.addEventListener('click', this.onSwanMake);
     const canvas = this.canvas;
     canvas.style.cursor = 'grab';
     canvas.addEventListener('pointerdown', this.onPointerDown);
@@ -125,11 +99,6 @@ export class InputRouter {
     win.addEventListener('pointerup', this.onWindowRelease);
     win.addEventListener('pointercancel', this.onWindowRelease);
     win.addEventListener('blur', this.onBlur);
-  }
-
-  /** Start-up, after the overlay is wired. */
-  listenForResize() {
-    this.window.addEventListener('resize', this.handleResize);
   }
 
   updatePointerRay(event) {
@@ -156,8 +125,7 @@ export class InputRouter {
 
   /** Opens the console where it can be shown; false when the press should go on. */
   openConsole() {
-    if (!this.hud || !consoleFitsWindow(this.window)) return false;
-    return this.hud.openConsole() !== false;
+    return this.hud.openConsole();
   }
 
   onPointerDown(event) {
@@ -189,13 +157,10 @@ export class InputRouter {
       towel: towelHit ? towelHit.distance : null,
     });
 
-    const swanMenu = this.document.getElementById('swanMenu');
-    if (swanMenu && !swanMenu.classList.contains('hidden') && !swanMenu.contains(event.target)) {
-      swanMenu.classList.add('hidden');
-    }
+    if (!this.swanMenu.contains(event.target)) this.swanMenu.close();
 
     for (const kind of candidates) {
-      if (this.offerPress(kind, event, towelHit, swanMenu)) return;
+      if (this.offerPress(kind, event, towelHit)) return;
     }
 
     if (this.pointers.size >= 2 && !this.dragActive) {
@@ -209,23 +174,16 @@ export class InputRouter {
   }
 
   /** Hands a press to one kind of target; true when it took the press. */
-  offerPress(kind, event, towelHit, swanMenu) {
+  offerPress(kind, event, towelHit) {
     switch (kind) {
       case 'mirror':
-        this.cycleQuality();
+        this.quality.cycleQuality();
         this.setCursor('grabbing');
         return true;
-      case 'towel': {
-        this.swanTowelIndex = towelHit.index;
-        if (!swanMenu) return false;
-        const win = this.window;
-        const pos = swanMenuPosition(event.clientX, event.clientY, win.innerWidth, win.innerHeight);
-        swanMenu.style.left = `${pos.left}px`;
-        swanMenu.style.top = `${pos.top}px`;
-        swanMenu.classList.remove('hidden');
+      case 'towel':
+        this.swanMenu.openAt(event.clientX, event.clientY, towelHit.index);
         this.setCursor('pointer');
         return true;
-      }
       case 'control':
         this.point.x = event.clientX;
         this.point.y = event.clientY;
@@ -233,8 +191,9 @@ export class InputRouter {
         this.startDrag(event.pointerId);
         return true;
       case 'decor':
-        if (!this.placer.handleDown(event, this.pointerNdc, this.canvas)) return false;
+        if (!this.placer.handleDown(event, this.pointerNdc)) return false;
         this.startDrag(event.pointerId);
+        this.setCursor('grabbing');
         return true;
       case 'pod':
         return this.openConsole();
@@ -322,17 +281,16 @@ export class InputRouter {
       }
     }
 
-    const canvas = this.canvas;
     if (this.placer.isDragging()) {
-      this.placer.handleMove(this.pointerNdc, canvas);
+      this.placer.handleMove(this.pointerNdc);
+      this.setCursor('grabbing');
       return;
     }
     this.point.x = event.clientX;
     this.point.y = event.clientY;
     const r = this.pods.handleMove(this.camera, this.point, this.pointerRay);
     if (r === 'idle') {
-      this.placer.handleHover(this.pointerNdc, canvas);
-      this.setCursor(this.placer.hovering ? 'grab' : 'default');
+      this.setCursor(this.placer.handleHover(this.pointerNdc) ? 'grab' : 'default');
     } else {
       this.setCursor(r === 'hover' ? 'pointer' : 'grabbing');
     }
@@ -353,7 +311,7 @@ export class InputRouter {
       this.dragPointer = null;
       this.dragActive = false;
       this.pods.handleUp();
-      this.placer.handleUp(this.canvas);
+      this.placer.handleUp();
       this.setCursor('default');
       const canvas = this.canvas;
       if (canvas.hasPointerCapture?.(id)) canvas.releasePointerCapture(id);
@@ -396,38 +354,5 @@ export class InputRouter {
     const factor = wheelZoomFactor(event.deltaY, event.deltaMode, event.ctrlKey);
     this.setZoomTarget(this.rig.zoomTarget * factor);
     event.preventDefault();
-  }
-
-  onSwanMake() {
-    if (this.swanTowelIndex >= 0) {
-      this.vanityWall.makeSwan(this.swanTowelIndex);
-      this.swanTowelIndex = -1;
-    }
-    this.document.getElementById('swanMenu')?.classList.add('hidden');
-  }
-
-  applyLayout() {
-    const win = this.window;
-    const layout = layoutFor(win.innerWidth, win.innerHeight);
-    this.camera.fov = layout.fov;
-    this.rig.baseDistance = layout.baseDistance;
-    this.rig.baseHeight = layout.baseHeight;
-    this.pods.setLayout(layout.portrait);
-    this.camera.updateProjectionMatrix();
-    if (layout.portrait !== this.portraitLayout) {
-      this.portraitLayout = layout.portrait;
-      if (layout.portrait) this.placePortrait();
-    }
-  }
-
-  handleResize() {
-    const win = this.window;
-    const w = win.innerWidth;
-    const h = win.innerHeight;
-    this.camera.aspect = w / h;
-    this.renderer.setSize(w, h);
-    this.composer.setSize(w, h);
-    this.updateFxaaResolution();
-    this.applyLayout();
   }
 }

@@ -3,6 +3,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { PerspectiveCamera } from 'three';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { SwanMenu } from '../page/SwanMenu.js';
 import { InputRouter } from './InputRouter.js';
 import { createCameraRig } from './cameraRig.js';
 
@@ -15,6 +16,7 @@ let pods;
 let placer;
 let vanityWall;
 let hud;
+let quality;
 let deps;
 let clock;
 let router;
@@ -43,17 +45,19 @@ function setWindow(width, height) {
   window.innerHeight = height;
 }
 
+/** How often the overlay's console actually opened (it refuses in a wide window). */
+const consoleOpenings = () => hud.openConsole.mock.results.filter((r) => r.value).length;
+
 function build() {
   router = new InputRouter(deps);
   router.start();
-  router.listenForResize();
-  router.hud = hud; // wired after the router, as at start-up
   return router;
 }
 
 beforeEach(() => {
   document.body.innerHTML = BODY;
-  setWindow(1280, 800);
+  window.innerWidth = 1280;
+  window.innerHeight = 800;
   canvas = document.createElement('canvas');
   canvas.setPointerCapture = vi.fn();
   canvas.hasPointerCapture = vi.fn(() => true);
@@ -68,15 +72,13 @@ beforeEach(() => {
     handleMove: vi.fn(() => 'idle'),
     handleUp: vi.fn(),
     handleWheel: vi.fn(() => false),
-    setLayout: vi.fn(),
   };
   placer = {
     nearestHitDistance: vi.fn(() => null),
     handleDown: vi.fn(() => true),
     isDragging: vi.fn(() => false),
     handleMove: vi.fn(),
-    handleHover: vi.fn(),
-    hovering: false,
+    handleHover: vi.fn(() => false),
     handleUp: vi.fn(),
     toggleLyingAt: vi.fn(),
   };
@@ -85,21 +87,19 @@ beforeEach(() => {
     hitTowelStack: vi.fn(() => null),
     makeSwan: vi.fn(),
   };
-  hud = { openConsole: vi.fn(() => true) };
+  hud = { openConsole: vi.fn(() => window.innerWidth <= 720) };
+  quality = { cycleQuality: vi.fn() };
   clock = 10000;
   deps = {
-    renderer: { domElement: canvas, setSize: vi.fn() },
-    composer: { setSize: vi.fn() },
+    canvas,
     camera: new PerspectiveCamera(42, 1.6, 0.1, 100),
     cameraRig: rig,
     zoomLight: { intensity: 0 },
     sound: { resume: vi.fn() },
-    pods,
-    placer,
-    vanityWall,
-    cycleQuality: vi.fn(),
-    updateFxaaResolution: vi.fn(),
-    placePortrait: vi.fn(),
+    world: { pods, placer, vanityWall },
+    quality,
+    hud,
+    swanMenu: new SwanMenu((index) => vanityWall.makeSwan(index)),
     now: () => clock,
   };
   build();
@@ -227,7 +227,7 @@ describe('press arbitration', () => {
     pods.pickDistance.mockReturnValue(4);
     pods.podHitDistance.mockReturnValue(4);
     down(touch({ x: 300, y: 300, t: 1000 }));
-    expect(hud.openConsole).toHaveBeenCalledTimes(opens ? 1 : 0);
+    expect(consoleOpenings()).toBe(opens ? 1 : 0);
     expect(pods.handleDown).toHaveBeenCalledTimes(opens ? 0 : 1);
   });
 
@@ -237,7 +237,7 @@ describe('press arbitration', () => {
     pods.pickDistance.mockReturnValue(4);
     pods.podHitDistance.mockReturnValue(4);
     down({ x: 300, y: 300, t: 1000 });
-    expect(hud.openConsole).not.toHaveBeenCalled();
+    expect(consoleOpenings()).toBe(0);
     expect(canvas.setPointerCapture).toHaveBeenCalledWith(1);
   });
 
@@ -248,7 +248,7 @@ describe('press arbitration', () => {
     setWindow(width, 1000);
     pods.podHitDistance.mockReturnValue(4);
     down({ x: 300, y: 300, t: 1000 });
-    expect(hud.openConsole).toHaveBeenCalledTimes(opens ? 1 : 0);
+    expect(consoleOpenings()).toBe(opens ? 1 : 0);
     expect(router.isOrbiting()).toBe(!opens);
   });
 
@@ -256,7 +256,7 @@ describe('press arbitration', () => {
     vanityWall.hitMirrorDistance.mockReturnValue(6);
     placer.nearestHitDistance.mockReturnValue(6);
     down({ x: 300, y: 300, t: 1000 });
-    expect(deps.cycleQuality).toHaveBeenCalledTimes(1);
+    expect(quality.cycleQuality).toHaveBeenCalledTimes(1);
     expect(placer.handleDown).not.toHaveBeenCalled();
     expect(router.isOrbiting()).toBe(false);
     expect(canvas.style.cursor).toBe('grabbing');
@@ -319,24 +319,5 @@ describe('wheel and double-click', () => {
     clock += 200;
     canvas.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
     expect(placer.toggleLyingAt).toHaveBeenCalledTimes(1);
-  });
-});
-
-describe('layout', () => {
-  it('switches camera and pods on resize and arranges the decor only on turning portrait', () => {
-    setWindow(600, 1000);
-    window.dispatchEvent(new Event('resize'));
-    expect(deps.camera.fov).toBe(52);
-    expect(deps.camera.aspect).toBeCloseTo(0.6, 12);
-    expect([rig.baseDistance, rig.baseHeight]).toEqual([10.4, 7.4]);
-    expect(pods.setLayout).toHaveBeenLastCalledWith(true);
-    expect(deps.renderer.setSize).toHaveBeenLastCalledWith(600, 1000);
-    expect(deps.composer.setSize).toHaveBeenLastCalledWith(600, 1000);
-    expect(deps.updateFxaaResolution).toHaveBeenCalled();
-    setWindow(1280, 800);
-    window.dispatchEvent(new Event('resize'));
-    expect(deps.camera.fov).toBe(42);
-    expect(pods.setLayout).toHaveBeenLastCalledWith(false);
-    expect(deps.placePortrait).toHaveBeenCalledTimes(1);
   });
 });

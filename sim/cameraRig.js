@@ -11,6 +11,28 @@ const YAW_OFFSET = 0.15;
 const NIGHT_FADE_START = 1.15;
 const NIGHT_FADE_END = 1.38;
 
+/** The point the camera orbits and looks at. */
+export const LOOK_TARGET = Object.freeze({ x: 0.2, y: 0.5, z: 0 });
+
+/** Camera layouts: a wide window and a window taller than wide. */
+export const LANDSCAPE = Object.freeze({
+  portrait: false,
+  fov: 42,
+  baseDistance: 7.3,
+  baseHeight: 5.7,
+});
+export const PORTRAIT = Object.freeze({
+  portrait: true,
+  fov: 52,
+  baseDistance: 10.4,
+  baseHeight: 7.4,
+});
+
+/** The layout for a window size: portrait when taller than wide. */
+export function layoutFor(innerWidth, innerHeight) {
+  return innerHeight > innerWidth ? PORTRAIT : LANDSCAPE;
+}
+
 export function createCameraRig() {
   return {
     yawTarget: 0,
@@ -21,8 +43,8 @@ export function createCameraRig() {
     height: 0,
     zoomTarget: 1,
     zoom: 1,
-    baseDistance: 7.3,
-    baseHeight: 5.7,
+    baseDistance: LANDSCAPE.baseDistance,
+    baseHeight: LANDSCAPE.baseHeight,
   };
 }
 
@@ -57,7 +79,7 @@ export function placeCamera(rig, camera, lookTarget) {
     (rig.baseHeight + rig.height) * rig.zoom,
     lookTarget.z + Math.cos(angle) * distance,
   );
-  camera.lookAt(lookTarget);
+  camera.lookAt(lookTarget.x, lookTarget.y, lookTarget.z);
 }
 
 /** 0 at or below a, 1 at or above b, a smooth cubic between. */

@@ -2,6 +2,7 @@ import { PerspectiveCamera, Vector3 } from 'three';
 import { describe, expect, it } from 'vitest';
 import {
   createCameraRig,
+  layoutFor,
   nightFade,
   placeCamera,
   smoothCamera,
@@ -111,5 +112,15 @@ describe('nightFade', () => {
 
   it.each(['low', 'medium', 'high'])('stays 0 at level %s', (level) => {
     expect(nightFade(1.5, level)).toBe(0);
+  });
+});
+
+describe('layoutFor', () => {
+  it.each([
+    [1280, 800, { portrait: false, fov: 42, baseDistance: 7.3, baseHeight: 5.7 }],
+    [800, 800, { portrait: false, fov: 42, baseDistance: 7.3, baseHeight: 5.7 }],
+    [400, 800, { portrait: true, fov: 52, baseDistance: 10.4, baseHeight: 7.4 }],
+  ])('%s x %s', (w, h, layout) => {
+    expect(layoutFor(w, h)).toEqual(layout);
   });
 });

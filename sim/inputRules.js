@@ -1,5 +1,6 @@
 // Pure rules of pointer routing: press arbitration, taps, wheel and pinch zoom, orbit
-// motion and release inertia, swan menu placement and the camera layout. No DOM, no three.js.
+// motion and release inertia and swan menu placement. No DOM, no three.js.
+import { HEIGHT_MAX, HEIGHT_MIN } from './cameraRig.js';
 
 export const ZOOM_MIN = 0.75;
 export const ZOOM_MAX = 1.5;
@@ -9,11 +10,6 @@ export const QUICK_RELEASE_MS = 90;
 export const MAX_INERTIA_SPEED = 7;
 export const TOWEL_ALLOWANCE = 0.05;
 export const DBLCLICK_AFTER_TOUCH_MS = 1200;
-export const HEIGHT_MIN = -2.5;
-export const HEIGHT_MAX = 3;
-
-const LANDSCAPE = Object.freeze({ portrait: false, fov: 42, baseDistance: 7.3, baseHeight: 5.7 });
-const PORTRAIT = Object.freeze({ portrait: true, fov: 52, baseDistance: 10.4, baseHeight: 7.4 });
 
 function clamp(x, lo, hi) {
   return Math.min(hi, Math.max(lo, x));
@@ -122,10 +118,6 @@ export function swanMenuPosition(clientX, clientY, innerWidth, innerHeight) {
     left: Math.max(0, Math.min(clientX + 8, innerWidth - 170)),
     top: Math.max(0, Math.min(clientY - 10, innerHeight - 60)),
   };
-}
-
-export function layoutFor(innerWidth, innerHeight) {
-  return innerHeight > innerWidth ? PORTRAIT : LANDSCAPE;
 }
 
 /** Client pixels to normalised device coordinates (y up), written into `out`. */

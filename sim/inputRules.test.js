@@ -4,7 +4,6 @@ import {
   applyReleaseInertia,
   isDblclickSuppressed,
   isDoubleTap,
-  layoutFor,
   pinchZoomTarget,
   pressCandidates,
   swanMenuPosition,
@@ -164,15 +163,5 @@ describe('swanMenuPosition', () => {
     ['kept on screen at the top', 300, 4, { left: 308, top: 0 }],
   ])('%s', (_, x, y, pos) => {
     expect(swanMenuPosition(x, y, 1280, 800)).toEqual(pos);
-  });
-});
-
-describe('layoutFor', () => {
-  it.each([
-    [1280, 800, { portrait: false, fov: 42, baseDistance: 7.3, baseHeight: 5.7 }],
-    [800, 800, { portrait: false, fov: 42, baseDistance: 7.3, baseHeight: 5.7 }],
-    [400, 800, { portrait: true, fov: 52, baseDistance: 10.4, baseHeight: 7.4 }],
-  ])('%s x %s', (w, h, layout) => {
-    expect(layoutFor(w, h)).toEqual(layout);
   });
 });

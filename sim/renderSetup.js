@@ -16,6 +16,7 @@ import { RenderPass } from 'three/addons/postprocessing/RenderPass.js';
 import { ShaderPass } from 'three/addons/postprocessing/ShaderPass.js';
 import { UnrealBloomPass } from 'three/addons/postprocessing/UnrealBloomPass.js';
 import { FXAAShader } from 'three/addons/shaders/FXAAShader.js';
+import { LANDSCAPE } from './cameraRig.js';
 
 // The page's own background colour, so the scene fades into it.
 const BACKDROP = 0x0d1117;
@@ -50,8 +51,9 @@ export function createScene(renderer) {
   return scene;
 }
 
+/** The camera, with the wide window's field of view until the layout says otherwise. */
 export function createCamera(aspect) {
-  return new PerspectiveCamera(42, aspect, 0.1, 60);
+  return new PerspectiveCamera(LANDSCAPE.fov, aspect, 0.1, 60);
 }
 
 /** Render, bloom, FXAA and output passes; which of bloom and FXAA run is the tier's call. */

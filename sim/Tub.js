@@ -1,0 +1,169 @@
+// The tub's state and its one writer. Pods, wheel, console, keyboard and gamepad all
+// set controls through `set`, so clamping, counting steers and the knob click happen
+// in one place; every view reads the values back from here. No three.js, no DOM.
+
+/** The five controls in their selection order (keys 1 to 5). */
+export const CONTROL_KEYS = Object.freeze(['jets', 'drain', 'bubbles', 'heat', 'lights']);
+/** Controls steered by a joystick on the pods; the rest are knobs. */
+export const STICK_KEYS = Object.freeze(['jets', 'drain']);
+
+export const INITIAL_CONTROLS = Object.freeze({
+  bubbles: 0.6,
+  heat: 0.55,
+  lights: 0.12,
+  jets: 0.4,
+  drain: 1,
+});
+
+/** Smallest knob change that counts as a change (clicks, counting). */
+export const KNOB_EPSILON = 0.0005;
+/** Smallest joystick departure from the gesture's start that counts as a change. */
+export const STICK_EPSILON = 0.001;
+/** The console clicks each time a value crosses a multiple of 1/CONSOLE_STEPS. */
+export const CONSOLE_STEPS = 20;
+
+/**
+ * How each kind of writer changes a control:
+ *   wheel     a wheel notch over a knob: counts and clicks when it moved the value
+ *   knobDrag  a move within a knob drag: clicks when it moved the value; the drag counts once
+ *   stickDrag a move within a joystick drag or pad push: silent; counts once if it left its start
+ *   console   a console dial or wheel: clicks on crossing a 1/20 step, never counts
+ *   step      a key press or pad button: counts when it moved the value, knobs click
+ */
+export const WRITERS = Object.freeze(['wheel', 'knobDrag', 'stickDrag', 'console', 'step']);
+
+/** Keeps a control value inside [0, 1]; anything that is not a number keeps `fallback`. */
+export function clamp01(x, fallback = 0) {
+  if (Number.isNaN(x)) return fallback;
+  return Math.min(1, Math.max(0, x));
+}
+
+export function isControlKey(key) {
+  return CONTROL_KEYS.includes(key);
+}
+
+export function isStickKey(key) {
+  return STICK_KEYS.includes(key);
+}
+
+/** Whether a console change from `before` to `after` crosses a step and clicks. */
+export function consoleStep(before, after) {
+  return Math.floor(before * CONSOLE_STEPS) !== Math.floor(after * CONSOLE_STEPS);
+}
+
+export class Tub {
+  /**
+   * @param sound     anything with `click()`; knob changes click through it
+   * @param soakStart when the soak began, in seconds of the performance clock
+   */
+  constructor(sound, soakStart = 0) {
+    this.sound = sound;
+    this.soakStart = soakStart;
+    this.controls = { ...INITIAL_CONTROLS };
+    this.knobsTurned = 0;
+    this.bubblesPopped = 0;
+    /** End of the VICTORY burst window, in seconds of frame-clock time. */
+    this.burstUntil = 0;
+    // The open gesture (a drag or a pad push): which control, its value at the start,
+    // and whether it has changed the value enough to count.
+    this.gestureKey = null;
+    this.gestureStart = 0;
+    this.gestureChanged = false;
+  }
+
+  get jets() {
+    return this.controls.jets;
+  }
+  get drain() {
+    return this.controls.drain;
+  }
+  get bubbles() {
+    return this.controls.bubbles;
+  }
+  get heat() {
+    return this.controls.heat;
+  }
+  get lights() {
+    return this.controls.lights;
+  }
+
+  /** The value of one control; 0 for a name that is no control. */
+  value(key) {
+    return this.controls[key] ?? 0;
+  }
+
+  /**
+   * Sets one control, clamped to [0, 1], as the writer kind does it; true when this
+   * write counted as a steer. Unknown controls and writers change nothing.
+   */
+  set(key, value, writer) {
+    if (!isControlKey(key)) return false;
+    const current = this.controls[key];
+    const next = clamp01(value, current);
+    switch (writer) {
+      case 'wheel':
+      case 'step':
+        if (Math.abs(next - current) <= KNOB_EPSILON) return false;
+        this.controls[key] = next;
+        if (!isStickKey(key)) this.sound.click();
+        this.knobsTurned += 1;
+        return true;
+      case 'knobDrag':
+        if (Math.abs(next - current) <= KNOB_EPSILON) return false;
+        this.controls[key] = next;
+        this.sound.click();
+        if (this.gestureKey === key) this.gestureChanged = true;
+        return false;
+      case 'stickDrag':
+        this.controls[key] = next;
+        if (this.gestureKey === key && Math.abs(next - this.gestureStart) > STICK_EPSILON) {
+          this.gestureChanged = true;
+        }
+        return false;
+      case 'console':
+        this.controls[key] = next;
+        if (consoleStep(current, next)) this.sound.click();
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  /** Starts a gesture on one control; an open one is finished first. */
+  beginGesture(key) {
+    if (this.gestureKey !== null) this.endGesture();
+    if (!isControlKey(key)) return;
+    this.gestureKey = key;
+    this.gestureStart = this.controls[key];
+    this.gestureChanged = false;
+  }
+
+  /** Ends the open gesture; true when it changed its control and so counted once. */
+  endGesture() {
+    if (this.gestureKey === null) return false;
+    const counted = this.gestureChanged;
+    if (counted) this.knobsTurned += 1;
+    this.gestureKey = null;
+    this.gestureChanged = false;
+    return counted;
+  }
+
+  /** A bubble popped at the surface. */
+  countPopped() {
+    this.bubblesPopped += 1;
+  }
+
+  /** VICTORY: bursts keep coming until `until` (frame-clock seconds). */
+  startBursts(until) {
+    this.burstUntil = until;
+  }
+
+  isBursting(time) {
+    return this.burstUntil > time;
+  }
+
+  /** Seconds soaked at performance-clock time `now` (seconds). */
+  soakSeconds(now) {
+    return now - this.soakStart;
+  }
+}

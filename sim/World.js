@@ -1,0 +1,158 @@
+// The scene's contents: every light and scene object, built once in start-up order, and
+// the frame's scene steps in their fixed order. The renderer, the composer, the camera's
+// motion and input live elsewhere; a Node test or the benchmark builds this same World.
+import { ControlPods } from '../props/ControlPods.js';
+import { DecorPlacer } from '../props/DecorPlacer.js';
+import { buildCandles } from '../props/candles.js';
+import { buildVanityWall } from '../props/vanityWall.js';
+import { BubblePool } from '../scene/BubblePool.js';
+import { NightDome } from '../scene/NightDome.js';
+import { PuddleFilm } from '../scene/PuddleFilm.js';
+import { SteamWisps } from '../scene/SteamWisps.js';
+import { WaterSurface } from '../scene/WaterSurface.js';
+import { TUB_RADIUS, WATER_BASE_Y, WATER_DEPTH } from '../scene/constants.js';
+import { buildJetGlowDecals } from '../scene/jetGlowDecals.js';
+import { buildRoom } from '../scene/room.js';
+import { buildTub } from '../scene/tub.js';
+import { applyHeatLights, applyPartyLights, createLights } from './lights.js';
+
+/** Chance per processed frame of another burst while the VICTORY window lasts. */
+export const BURST_CHANCE = 0.35;
+/** How long VICTORY keeps bursting bubbles, in seconds. */
+export const BURST_SECONDS = 2.6;
+const JET_SPOT_LIFT = 0.012;
+const BUBBLE_FLOOR_Y = 0.16;
+const STEAM_RADIUS = TUB_RADIUS - 0.3;
+
+// Where the first five candles and the two benches stand in a portrait window,
+// all on the camera's side of the tub.
+const PORTRAIT_CANDLE_SPOTS = [
+  [-1.2, 2.8],
+  [-0.4, 3],
+  [0.4, 3],
+  [1.2, 2.8],
+  [2, 2.5],
+];
+const PORTRAIT_BENCH_SPOTS = [
+  [-1.85, 2.6],
+  [2.45, 2.35],
+];
+
+export class World {
+  /**
+   * @param scene     the scene to fill (backdrop, fog and environment already set)
+   * @param camera    the camera decor is dragged under
+   * @param tub       the tub's state owner
+   * @param sound     the SoundEngine, whose ambience follows BUBBLES and JETS
+   * @param shadowMap the renderer's shadow map; a moved decor item asks it for a redraw
+   * @param random    uniform source for the VICTORY bursts
+   */
+  constructor({ scene, camera, tub, sound, shadowMap, random = Math.random }) {
+    this.scene = scene;
+    this.tub = tub;
+    this.sound = sound;
+    this.shadowMap = shadowMap;
+    this.random = random;
+
+    this.lights = createLights(scene);
+    this.tubParts = buildTub();
+    scene.add(this.tubParts.group);
+    this.water = new WaterSurface(TUB_RADIUS + 0.06, WATER_BASE_Y, WATER_DEPTH);
+    this.water.mesh.renderOrder = 1;
+    scene.add(this.water.mesh);
+    this.jetGlowDecals = buildJetGlowDecals(this.tubParts.jets);
+    scene.add(this.jetGlowDecals);
+    this.bubbles = new BubblePool(BUBBLE_FLOOR_Y);
+    this.bubbles.onPopped(() => tub.countPopped());
+    scene.add(this.bubbles.mesh);
+    this.steam = new SteamWisps(STEAM_RADIUS);
+    this.steam.addTo(scene);
+    this.pods = new ControlPods(tub);
+    scene.add(this.pods.group);
+    this.candles = buildCandles(scene);
+    this.vanityWall = buildVanityWall(scene);
+    this.room = buildRoom(scene);
+    this.puddleFilm = new PuddleFilm(scene, this.room.puddleParams);
+    this.nightDome = new NightDome(scene);
+    this.placer = new DecorPlacer(this.#decorEntries(), camera);
+    this.placer.setPlacementTargets([
+      this.room.floor,
+      this.tubParts.group,
+      this.water.mesh,
+      ...this.room.movables,
+      ...this.candles.movables,
+      ...this.pods.getPlacementTargets(),
+      ...this.vanityWall.placementMeshes,
+      ...this.vanityWall.shelfMovables,
+    ]);
+  }
+
+  /** The draggable decor: benches may go onto other surfaces, puddles stay on the floor. */
+  #decorEntries() {
+    const { room, candles, vanityWall } = this;
+    const entries = room.movables.map((obj, i) => ({ obj, floorOnly: i >= room.benches.length }));
+    for (const obj of candles.movables) entries.push({ obj, floorOnly: false });
+    for (const obj of vanityWall.shelfMovables) entries.push({ obj, floorOnly: false });
+    return entries;
+  }
+
+  /** Moves one decor object to (x, z) and settles it there, when the placer knows it. */
+  placeDecor(obj, x, z) {
+    const index = this.placer.items.findIndex((item) => item.obj === obj);
+    if (index >= 0) this.placer.placeItemAt(index, x, z);
+  }
+
+  /** Brings candles and benches in front of the tub, where a tall window still shows them. */
+  placePortrait() {
+    this.scene.updateMatrixWorld(true);
+    this.candles.candles.forEach((candle, k) => {
+      const spot = PORTRAIT_CANDLE_SPOTS[k];
+      if (spot) this.placeDecor(candle, spot[0], spot[1]);
+      else this.placeDecor(candle, candle.position.x, candle.position.z);
+    });
+    this.room.benches.forEach((bench, k) => {
+      const spot = PORTRAIT_BENCH_SPOTS[k % PORTRAIT_BENCH_SPOTS.length];
+      this.placeDecor(bench, spot[0], spot[1]);
+    });
+  }
+
+  /** VICTORY: a burst now, and more from the frame steps until the window ends. */
+  celebrate(time) {
+    this.tub.startBursts(time + BURST_SECONDS);
+    this.bubbles.burst(this.water.surfaceY, this.tubParts.innerCenter);
+  }
+
+  /**
+   * The frame's scene steps, in order.
+   * @param dt        the processed frame's capped step, seconds
+   * @param time      frame-clock time, seconds
+   * @param nightFade how far the night dome should show (0 to 1), from the camera's zoom
+   */
+  update(dt, time, nightFade) {
+    const { tub, water, tubParts } = this;
+    const turbulence = Math.min(1, 0.75 * tub.jets + 0.25 * tub.bubbles);
+    // A moved decor item needs its shadow redrawn in this frame's render.
+    if (this.placer.consumeShadowDirty()) this.shadowMap.needsUpdate = true;
+    water.setLevel(tub.drain);
+    water.update(time, turbulence, tub.heat);
+    const surfaceY = water.surfaceY;
+    this.bubbles.update(dt, time, tub, surfaceY, tubParts.jets);
+    this.steam.update(dt, time, tub.heat, surfaceY);
+    applyHeatLights(this.lights, tub.heat);
+    applyPartyLights(this.lights, tub.lights, time);
+    if (tub.isBursting(time) && this.random() < BURST_CHANCE) {
+      this.bubbles.burst(surfaceY, tubParts.innerCenter);
+    }
+    this.sound.ambience(time, dt, tub.bubbles, tub.jets);
+    this.pods.update(dt);
+    this.candles.update(time, surfaceY, water.tubRadius);
+    this.puddleFilm.sync(this.room.puddles, time);
+    this.placer.updateSupport(dt, time);
+    this.nightDome.setFadeTarget(nightFade);
+    this.nightDome.update(dt, time);
+    water.setOrbFade(nightFade);
+    water.setOrbPositions(this.nightDome.orbPositions);
+    // The dark jet spots ride just above the water.
+    this.jetGlowDecals.position.y = surfaceY + JET_SPOT_LIFT;
+  }
+}

@@ -1,0 +1,151 @@
+// The World built for real in Node (procedural textures on the canvas fake): what it adds
+// to the scene and in which order, the decor it hands the placer, and the frame's steps.
+import { PerspectiveCamera, Scene } from 'three';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { Tub } from './Tub.js';
+import { BURST_CHANCE, World } from './World.js';
+
+let world;
+let scene;
+let tub;
+let sound;
+let shadowMap;
+let random;
+
+function build() {
+  scene = new Scene();
+  sound = { click: vi.fn(), ambience: vi.fn() };
+  tub = new Tub(sound);
+  shadowMap = { needsUpdate: false };
+  random = vi.fn(() => 0.99);
+  const camera = new PerspectiveCamera(42, 1.6, 0.1, 60);
+  world = new World({ scene, camera, tub, sound, shadowMap, random });
+  scene.updateMatrixWorld(true);
+}
+
+beforeEach(build);
+
+describe('start-up', () => {
+  it('adds the lights, then every scene object in its fixed order', () => {
+    const w = world;
+    const order = [
+      w.lights.keyLight,
+      w.tubParts.group,
+      w.water.mesh,
+      w.jetGlowDecals,
+      w.bubbles.mesh,
+      w.steam.particles[0].sprite,
+      w.pods.group,
+      w.candles.candles[0],
+      w.vanityWall.group,
+      w.room.floor,
+      w.nightDome.group,
+    ];
+    const indices = order.map((object) => scene.children.indexOf(object));
+    expect(indices.every((index) => index >= 0)).toBe(true);
+    expect([...indices].sort((a, b) => a - b)).toEqual(indices);
+  });
+
+  it('hands the placer benches, puddles, candles with the duck and the shelf items', () => {
+    const { room, candles, vanityWall, placer } = world;
+    const items = placer.items;
+    expect(items.map((item) => item.obj)).toEqual([
+      ...room.movables,
+      ...candles.movables,
+      ...vanityWall.shelfMovables,
+    ]);
+    // only the puddles are kept to the floor
+    const floorOnly = items.filter((item) => item.floorOnly).map((item) => item.obj);
+    expect(floorOnly).toEqual(room.movables.slice(room.benches.length));
+    expect(floorOnly.length).toBeGreaterThan(0);
+  });
+
+  it('counts every popped bubble on the tub', () => {
+    world.bubbles.poppedCallback();
+    world.bubbles.poppedCallback();
+    expect(tub.bubblesPopped).toBe(2);
+  });
+});
+
+describe('portrait arrangement', () => {
+  it('brings the first five candles and both benches in front of the tub', () => {
+    world.placePortrait();
+    const spots = world.candles.candles.slice(0, 5).map((c) => [c.position.x, c.position.z]);
+    expect(spots).toEqual([
+      [-1.2, 2.8],
+      [-0.4, 3],
+      [0.4, 3],
+      [1.2, 2.8],
+      [2, 2.5],
+    ]);
+    const benches = world.room.benches.map((b) => [b.position.x, b.position.z]);
+    for (const [, z] of benches) expect(z).toBeGreaterThan(2);
+  });
+});
+
+describe('frame steps', () => {
+  const STEPS = [
+    ['water', 'setLevel'],
+    ['water', 'update'],
+    ['bubbles', 'update'],
+    ['steam', 'update'],
+    ['sound', 'ambience'],
+    ['pods', 'update'],
+    ['candles', 'update'],
+    ['puddleFilm', 'sync'],
+    ['placer', 'updateSupport'],
+    ['nightDome', 'setFadeTarget'],
+    ['nightDome', 'update'],
+    ['water', 'setOrbFade'],
+    ['water', 'setOrbPositions'],
+  ];
+
+  it('runs every step once, in the fixed order', () => {
+    const calls = [];
+    for (const [owner, method] of STEPS) {
+      const target = owner === 'sound' ? sound : world[owner];
+      const original = target[method].bind(target);
+      target[method] = (...args) => {
+        calls.push(`${owner}.${method}`);
+        return original(...args);
+      };
+    }
+    world.update(0.05, 1, 0);
+    expect(calls).toEqual(STEPS.map(([owner, method]) => `${owner}.${method}`));
+  });
+
+  it('follows the tub: water height, jet spots just above it, knob angles', () => {
+    tub.set('drain', 0.5, 'console');
+    tub.set('heat', 1, 'console');
+    world.update(0.05, 1, 0);
+    expect(world.water.surfaceY).toBeCloseTo(0.38 + 0.58 * 0.5, 12);
+    expect(world.jetGlowDecals.position.y).toBeCloseTo(world.water.surfaceY + 0.012, 12);
+    const heatKnob = world.pods.knobs.find((knob) => knob.key === 'heat');
+    expect(heatKnob.mesh.rotation.z).toBeCloseTo(-5 * Math.PI, 12);
+  });
+
+  it('asks for a shadow redraw only when the placer reports a moved item', () => {
+    const moved = vi.spyOn(world.placer, 'consumeShadowDirty').mockReturnValue(false);
+    world.update(0.05, 1, 0);
+    expect(shadowMap.needsUpdate).toBe(false);
+    moved.mockReturnValue(true);
+    world.update(0.05, 1.05, 0);
+    expect(shadowMap.needsUpdate).toBe(true);
+  });
+
+  it('bursts bubbles at VICTORY and then by chance until the window ends', () => {
+    const burst = vi.spyOn(world.bubbles, 'burst');
+    world.celebrate(10);
+    expect(burst).toHaveBeenCalledTimes(1);
+    expect(tub.burstUntil).toBeCloseTo(12.6, 12);
+    random.mockReturnValue(BURST_CHANCE - 0.01);
+    world.update(0.05, 11, 0);
+    expect(burst).toHaveBeenCalledTimes(2);
+    random.mockReturnValue(BURST_CHANCE);
+    world.update(0.05, 11.5, 0);
+    expect(burst).toHaveBeenCalledTimes(2);
+    random.mockReturnValue(0);
+    world.update(0.05, 12.6, 0);
+    expect(burst).toHaveBeenCalledTimes(2);
+  });
+});
