@@ -42,8 +42,10 @@ test-browser:
 test-native:
 	tests/native/run.sh $(BUILD_DIR)
 
-bench:
-	npm run bench
+# Desktop window vs the same page in Chromium, idle cost, Node and asset benchmarks;
+# prints its time estimate first (knobs: tools/benchmark/run.sh, e.g. BENCH_ONLY=idle).
+bench: build
+	tools/benchmark/run.sh $(BUILD_DIR)
 
 install: host
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)

@@ -2,7 +2,7 @@
 // frameDrawn() only when import.meta.env.MODE is 'bench', so the shipped bundle never
 // contains this module. tools/benchmark reads its console lines from either engine:
 //   quentora-bench first-frame <ms since navigation start> at <epoch ms> size <w>x<h>
-//   quentora-bench fps <frames per second> level <stored level>
+//   quentora-bench fps <frames per second> level <stored level> frames <n> ms <ms>
 // The epoch time lets the bench measure launch → first scene without trusting how
 // quickly an engine forwards console lines.
 import { readStoredLevel } from './quality.js';
@@ -38,7 +38,8 @@ export function frameDrawn() {
   const elapsed = now - reportStart;
   if (elapsed < REPORT_INTERVAL_MS) return;
   const fps = (framesSinceReport * 1000) / elapsed;
-  console.info(`quentora-bench fps ${fps.toFixed(1)} level ${storedLevel()}`);
+  const counts = `frames ${framesSinceReport} ms ${Math.round(elapsed)}`;
+  console.info(`quentora-bench fps ${fps.toFixed(1)} level ${storedLevel()} ${counts}`);
   reportStart = now;
   framesSinceReport = 0;
 }

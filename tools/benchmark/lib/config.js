@@ -1,0 +1,37 @@
+// The bench's knobs, from the environment (make bench BENCH_RUNS=1 …), and the
+// estimate of how long they make it run.
+
+function numberFrom(name, fallback) {
+  const raw = process.env[name];
+  const value = raw === undefined || raw === '' ? fallback : Number(raw);
+  if (!Number.isFinite(value) || value < 0) throw new Error(`${name} must be a number: ${raw}`);
+  return value;
+}
+
+export function benchConfig() {
+  const seconds = numberFrom('BENCH_SECONDS', 90);
+  return {
+    runs: Math.max(1, Math.round(numberFrom('BENCH_RUNS', 3))),
+    seconds,
+    earlySeconds: Math.min(numberFrom('BENCH_EARLY_SECONDS', 30), seconds),
+    levels: (process.env.BENCH_LEVELS ?? 'low medium high uhigh').split(/[\s,]+/).filter(Boolean),
+    levelSeconds: numberFrom('BENCH_LEVEL_SECONDS', 30),
+    settleSeconds: numberFrom('BENCH_SETTLE_SECONDS', 15),
+    idleSeconds: numberFrom('BENCH_IDLE_SECONDS', 60),
+    firstFrameTimeoutSeconds: numberFrom('BENCH_FIRST_FRAME_TIMEOUT', 120),
+  };
+}
+
+// Start-up to first scene, closing and a margin, per launch (Chromium's start is the slower).
+const LAUNCH_OVERHEAD_SECONDS = 20;
+
+export function sideBySideSeconds(c) {
+  const main = c.runs * 2 * (c.seconds + 8);
+  const levels =
+    c.runs * 2 * c.levels.length * (LAUNCH_OVERHEAD_SECONDS + c.settleSeconds + c.levelSeconds);
+  return main + levels;
+}
+
+export function idleSeconds(c) {
+  return LAUNCH_OVERHEAD_SECONDS + c.settleSeconds + 3 * c.idleSeconds;
+}

@@ -1,0 +1,59 @@
+// The two ways the bench starts the page: the desktop window (the app's own shell around
+// the bench page) and a Chromium app window on the loopback server. Each gets a fresh
+// home (and Chromium a fresh profile), a session of its own and the same display.
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { EngineSession } from './session.js';
+
+const SEED_NATIVE_LEVEL = join(import.meta.dirname, 'seed_webkit_level.py');
+
+const CHROMIUM_FLAGS = [
+  '--use-angle=swiftshader',
+  '--enable-unsafe-swiftshader',
+  '--no-sandbox',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+  // no "unsupported flag" bar above the page: the page gets the whole 1280×800
+  '--test-type',
+  // console messages on stderr, where the session reads the frame counter
+  '--enable-logging=stderr',
+  '--v=0',
+  '--window-position=0,0',
+  '--window-size=1280,800',
+];
+
+function programEnv(home, display) {
+  const env = { ...process.env, HOME: home, DISPLAY: display };
+  for (const name of ['XDG_DATA_HOME', 'XDG_CACHE_HOME', 'XDG_CONFIG_HOME']) delete env[name];
+  return env;
+}
+
+function start(engine, command, args, env) {
+  const launchEpoch = Date.now();
+  const child = spawn(command, args, { env, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
+  return new EngineSession(engine, child, launchEpoch);
+}
+
+/** The desktop window; `level` (optional) is stored in its local storage beforehand. */
+export function launchNative({ executable, display, workDir, level }) {
+  const home = join(workDir, 'home');
+  mkdirSync(home, { recursive: true });
+  if (level) execFileSync('python3', [SEED_NATIVE_LEVEL, home, level]);
+  return start('native', executable, [], programEnv(home, display));
+}
+
+/** Chromium's app window on the page; with `level`, through the server's seed page. */
+export function launchChromium({ serverUrl, display, workDir, level }) {
+  const home = join(workDir, 'home');
+  mkdirSync(home, { recursive: true });
+  const page = level ? `bench-seed.html?level=${encodeURIComponent(level)}` : 'index.html';
+  const args = [
+    ...CHROMIUM_FLAGS,
+    `--user-data-dir=${join(workDir, 'profile')}`,
+    `--app=${serverUrl}${page}`,
+  ];
+  return start('chromium', '/usr/bin/chromium', args, programEnv(home, display));
+}

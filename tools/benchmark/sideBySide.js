@@ -1,0 +1,134 @@
+// Side by side on one Xvfb: the desktop window and the same page in a Chromium app
+// window, alternating launches, each from a fresh home/profile. Prints every run as it
+// ends, then min / median / max of each figure and the native ÷ Chromium ratio.
+//
+//   node tools/benchmark/sideBySide.js <native executable> <bench page folder>
+import { mkdtempSync, rmSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { benchConfig } from './lib/config.js';
+import { startDisplay } from './lib/display.js';
+import { launchChromium, launchNative } from './lib/engines.js';
+import { CLOCK_TICKS, treeCpuTicks, treePss } from './lib/processTree.js';
+import { printTable } from './lib/report.js';
+import { sleep } from './lib/stats.js';
+import { startServer } from './lib/staticServer.js';
+
+const ENGINES = ['native', 'chromium'];
+const MIN_REPORTS = 3;
+const config = benchConfig();
+const [executable, pageDir] = process.argv.slice(2).map((p) => resolve(p));
+const workRoot = mkdtempSync(join(tmpdir(), 'quentora-bench-'));
+let launches = 0;
+
+function launch(engine, env, level) {
+  const workDir = join(workRoot, `${engine}-${(launches += 1)}`);
+  return engine === 'native'
+    ? launchNative({ executable, display: env.display, workDir, level })
+    : launchChromium({ serverUrl: env.serverUrl, display: env.display, workDir, level });
+}
+
+function megabytes(kb) {
+  return kb / 1024;
+}
+
+function topProcesses(byName) {
+  return Object.entries(byName)
+    .sort((a, b) => b[1] - a[1])
+    .map(([name, kb]) => `${name} ${megabytes(kb).toFixed(0)}`)
+    .join(', ');
+}
+
+/** One long run at the stored default: first scene, memory early and late, CPU, frame rate. */
+async function measureRun(engine, env) {
+  const session = launch(engine, env);
+  await session.waitForFirstFrame(config.firstFrameTimeoutSeconds * 1000);
+  await session.waitUntil(session.launchEpoch + config.earlySeconds * 1000);
+  const early = { at: Date.now(), pss: treePss(session.pid), ticks: treeCpuTicks(session.pid) };
+  await session.waitUntil(session.launchEpoch + config.seconds * 1000);
+  const late = { at: Date.now(), pss: treePss(session.pid), ticks: treeCpuTicks(session.pid) };
+  const run = {
+    firstScene: session.firstSceneSeconds,
+    pssEarly: megabytes(early.pss.totalKb),
+    pssLate: megabytes(late.pss.totalKb),
+    cpu: ((late.ticks - early.ticks) / CLOCK_TICKS / ((late.at - early.at) / 1000)) * 100,
+    fps: session.fpsBetween(early.at, late.at),
+    tier: session.lastTier,
+    size: session.firstFrame?.size,
+    exitedEarly: session.exited,
+  };
+  await session.stop();
+  console.log(
+    `  ${engine.padEnd(8)} first scene ${run.firstScene?.toFixed(1) ?? '—'} s, ` +
+      `PSS ${run.pssEarly.toFixed(0)} → ${run.pssLate.toFixed(0)} MB, CPU ${run.cpu.toFixed(0)} %, ` +
+      `${run.fps.toFixed(2)} fps (tier ${run.tier}, ${run.size ?? 'no frame'}), ` +
+      `load ${loadavg()[0].toFixed(1)}${run.exitedEarly ? ', ENDED EARLY' : ''}`,
+  );
+  console.log(
+    `           PSS at ${config.seconds} s by process (MB): ${topProcesses(late.pss.byName)}`,
+  );
+  return run;
+}
+
+/** A short run started at a stored level: frame rate after the downgrade has settled. */
+async function measureLevel(engine, env, level) {
+  const session = launch(engine, env, level);
+  const drawn = await session.waitForFirstFrame(config.firstFrameTimeoutSeconds * 1000);
+  await sleep(config.settleSeconds * 1000);
+  const from = Date.now();
+  await sleep(config.levelSeconds * 1000);
+  // At a frame or two per second a short window may hold no report at all: wait for a
+  // few, up to as long again.
+  const deadline = Date.now() + config.levelSeconds * 1000;
+  while (drawn && session.reportsSince(from) < MIN_REPORTS && Date.now() < deadline) {
+    await sleep(250);
+  }
+  const fps = drawn ? session.fpsBetween(from, Date.now()) : NaN;
+  const seen = session.fpsSamples.at(-1)?.level;
+  await session.stop();
+  const mismatch = seen && seen !== level ? ` (page read level ${seen}!)` : '';
+  console.log(
+    `  ${engine.padEnd(8)} ${level.padEnd(6)} ${fps.toFixed(2)} fps, tier ${session.lastTier}${mismatch}`,
+  );
+  return { fps, tier: session.lastTier };
+}
+
+async function main() {
+  const display = await startDisplay();
+  const server = await startServer(pageDir);
+  const env = { display: display.display, serverUrl: server.url };
+  const results = Object.fromEntries(ENGINES.map((e) => [e, { runs: [], levels: {} }]));
+  try {
+    console.log(
+      `display ${env.display}, page ${pageDir}, Chromium at ${server.url}, ` +
+        `${CLOCK_TICKS} ticks/s, load ${loadavg()
+          .map((l) => l.toFixed(1))
+          .join(' ')}`,
+    );
+    for (let run = 1; run <= config.runs; run++) {
+      console.log(`run ${run}/${config.runs}, ${config.seconds} s each:`);
+      for (const engine of ENGINES) results[engine].runs.push(await measureRun(engine, env));
+    }
+    for (let run = 1; run <= config.runs; run++) {
+      console.log(`levels, run ${run}/${config.runs}:`);
+      for (const level of config.levels) {
+        for (const engine of ENGINES) {
+          const levels = results[engine].levels;
+          (levels[level] ??= []).push(await measureLevel(engine, env, level));
+        }
+      }
+    }
+    printTable(results, config);
+    console.log(
+      `load average at the end: ${loadavg()
+        .map((l) => l.toFixed(1))
+        .join(' ')}`,
+    );
+  } finally {
+    await server.close();
+    display.stop();
+    rmSync(workRoot, { recursive: true, force: true });
+  }
+}
+
+await main();
