@@ -12,6 +12,8 @@ const SETTLE_RAY_LIFT = 0.02;
 const SETTLE_RAY_REACH = 4;
 
 const _box = new Box3();
+const _solidBox = new Box3();
+const _partBox = new Box3();
 const _origin = new Vector3();
 const _planePoint = new Vector3();
 const _planeHit = new Vector3();
@@ -26,6 +28,20 @@ function isInSubtree(object, root) {
   return false;
 }
 
+/**
+ * The world box of the item's solid parts: a grab proxy is left out, as it is bigger than
+ * the item it stands in for and may reach into a wall without hiding anything.
+ */
+function solidBox(obj, target) {
+  target.makeEmpty();
+  obj.traverse((part) => {
+    if (part.userData.hitProxy === true || part.geometry === undefined) return;
+    if (part.geometry.boundingBox === null) part.geometry.computeBoundingBox();
+    target.union(_partBox.copy(part.geometry.boundingBox).applyMatrix4(part.matrixWorld));
+  });
+  return target;
+}
+
 function makeItem(entry, index) {
   const obj = entry && entry.obj;
   if (!obj || !obj.isObject3D) throw new TypeError(`decor entry ${index} has no Object3D in obj`);
@@ -36,6 +52,7 @@ function makeItem(entry, index) {
   obj.getWorldPosition(_origin);
   const { userData } = obj;
   const offMaxY = _box.max.y - _origin.y;
+  const solid = solidBox(obj, _solidBox).isEmpty() ? _box : _solidBox;
   return {
     obj,
     floorOnly: entry.floorOnly === true,
@@ -49,6 +66,12 @@ function makeItem(entry, index) {
     offMinY: _box.min.y - _origin.y,
     offMaxY,
     topY: typeof userData.candleTop === 'number' ? userData.candleTop : offMaxY,
+    footprint: {
+      minX: solid.min.x - _origin.x,
+      maxX: solid.max.x - _origin.x,
+      minZ: solid.min.z - _origin.z,
+      maxZ: solid.max.z - _origin.z,
+    },
     support: SupportCache.entry(),
   };
 }
@@ -142,7 +165,7 @@ export class DecorPlacer {
     if (this.raycaster.ray.intersectPlane(this.plane, _planeHit) === null) return;
     const item = this.active;
     const position = item.obj.position;
-    clampToRoom(_planeHit);
+    clampToRoom(_planeHit, item.footprint);
     position.x = _planeHit.x;
     position.z = _planeHit.z;
     this.shadowDirty = true;

@@ -176,7 +176,9 @@ describe('DecorPlacer', () => {
     it.each([
       ['beyond the right wall', 9, 2, 6, 2],
       ['beyond the left wall', -9, 2, -6, 2],
-      ['beyond the back wall', 1, -9, 1, -6.7],
+      // the bench reaches 0.75 either way along z
+      ['beyond the mirror', 1, -9, 1, -6.4 + 0.01 + 0.75],
+      ['beyond the back wall beside the mirror', 4, -9, 4, -6.5 + 0.01 + 0.75],
     ])('keeps a dragged bench inside the room %s', (_, x, z, ex, ez) => {
       expect(grab(1, 0.34, 2)).toBe(true);
       moveTo(x, 0.17, z);

@@ -1,9 +1,16 @@
 // Pure rules of decor placement: room bounds, pushing items out of one another and the
 // per-frame fall and float steps. Items are duck-typed: an `obj` with a `position`
-// (x, y, z), `userData`, and the construction-time offsets of its bounding box.
+// (x, y, z), `userData`, the construction-time offsets of its bounding box and its
+// `footprint`, the x and z extent of its solid parts about its origin.
+import { BACK_WALL_Z, SIDE_WALL_X } from '../scene/constants.js';
+import { MIRROR_FRONT_Z, MIRROR_HALF_SPAN } from './vanityLayout.js';
 
-/** Where an item's origin may stand. */
+/** Where an item's origin may stand, whatever its size. */
 export const ROOM_BOUNDS = Object.freeze({ minX: -6, maxX: 6, minZ: -6.7, maxZ: 6.7 });
+/** How far an item's solid parts keep in front of a wall or the mirror. */
+export const WALL_GAP = 0.01;
+/** The footprint of a bare point. */
+export const POINT_FOOTPRINT = Object.freeze({ minX: 0, maxX: 0, minZ: 0, maxZ: 0 });
 
 export const GRAVITY = 26;
 export const FLOAT_SINK = 0.035;
@@ -20,9 +27,24 @@ const LOW_HEIGHT = 0.6;
 const PUSH_MARGIN = 0.01;
 const MAX_PASSES = 3;
 
-export function clampToRoom(position) {
-  position.x = Math.min(ROOM_BOUNDS.maxX, Math.max(ROOM_BOUNDS.minX, position.x));
-  position.z = Math.min(ROOM_BOUNDS.maxZ, Math.max(ROOM_BOUNDS.minZ, position.z));
+const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
+
+/**
+ * Moves an origin whose item spans `footprint` about it into the room: within the room
+ * bounds, with the whole footprint in front of both side walls and of the back wall, and,
+ * where it reaches across the mirror, in front of the mirror, so that wherever an item
+ * is pushed it stays in sight and a press can grab it again.
+ */
+export function clampToRoom(position, footprint = POINT_FOOTPRINT) {
+  const minX = Math.max(ROOM_BOUNDS.minX, -SIDE_WALL_X + WALL_GAP - footprint.minX);
+  const maxX = Math.min(ROOM_BOUNDS.maxX, SIDE_WALL_X - WALL_GAP - footprint.maxX);
+  position.x = clamp(position.x, minX, maxX);
+  const acrossMirror =
+    position.x + footprint.minX < MIRROR_HALF_SPAN &&
+    position.x + footprint.maxX > -MIRROR_HALF_SPAN;
+  const back = acrossMirror ? MIRROR_FRONT_Z : BACK_WALL_Z;
+  const minZ = Math.max(ROOM_BOUNDS.minZ, back + WALL_GAP - footprint.minZ);
+  position.z = clamp(position.z, minZ, ROOM_BOUNDS.maxZ);
 }
 
 const heightOf = (item) => item.offMaxY - item.offMinY;
@@ -64,7 +86,7 @@ export function resolveCollisions(items, e) {
     pushedAny = true;
   }
   // the walls win even over a fresh overlap
-  clampToRoom(ep);
+  clampToRoom(ep, e.footprint);
   return pushedAny;
 }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { GRAVITY, resolveCollisions, settleStep } from './decorRules.js';
+import { GRAVITY, clampToRoom, resolveCollisions, settleStep } from './decorRules.js';
 
 /** An item whose box spans w × h × d around its origin in x and z, from its origin upwards. */
 function boxItem(x, y, z, w, h, d, extra = {}) {
@@ -13,6 +13,7 @@ function boxItem(x, y, z, w, h, d, extra = {}) {
     offMaxY: h,
     baseOffset: 0,
     topY: h,
+    footprint: { minX: -w / 2, maxX: w / 2, minZ: -d / 2, maxZ: d / 2 },
     ...extra,
   };
 }
@@ -98,6 +99,40 @@ describe('resolveCollisions', () => {
     const stray = boxItem(-8, 0, 9, 0.4, 0.8, 0.4);
     resolveCollisions([stray], stray);
     expect(at(stray)).toEqual([-6, 0, 6.7]);
+  });
+});
+
+describe('clampToRoom', () => {
+  // a candle, and a long item whose parts reach further left and back than right and front
+  const small = { minX: -0.05, maxX: 0.05, minZ: -0.05, maxZ: 0.05 };
+  const large = { minX: -1.6, maxX: 1.2, minZ: -1.2, maxZ: 0.4 };
+
+  it.each([
+    // where, footprint, origin dragged to (x, z), where the origin ends (x, z)
+    ['back wall beside the mirror', small, [4, -9], [4, -6.44]],
+    ['back wall beside the mirror', large, [4, -9], [4, -5.29]],
+    ['mirror', small, [0, -9], [0, -6.34]],
+    ['mirror', large, [0, -9], [0, -5.19]],
+    ['mirror, reached by the edge of an item beside it', small, [2.2, -9], [2.2, -6.34]],
+    ['mirror, reached by the edge of an item beside it', large, [3.7, -9], [3.7, -5.19]],
+    ['left wall', small, [-9, 0], [-6, 0]],
+    ['left wall', large, [-9, 0], [-5.89, 0]],
+    ['right wall', small, [9, 0], [6, 0]],
+    ['right wall', large, [9, 0], [6, 0]],
+    ['back left corner', large, [-9, -9], [-5.89, -5.29]],
+    ['open front', small, [0, 9], [0, 6.7]],
+  ])('keeps a footprint in front of the %s', (_, footprint, [x, z], [ex, ez]) => {
+    const position = { x, y: 0.3, z };
+    clampToRoom(position, footprint);
+    expect(position.x).toBeCloseTo(ex, 9);
+    expect(position.z).toBeCloseTo(ez, 9);
+    expect(position.y).toBe(0.3);
+  });
+
+  it('leaves an item inside the room where it is', () => {
+    const position = { x: 4.5, y: 1.5, z: -6.28 };
+    clampToRoom(position, small);
+    expect(position).toEqual({ x: 4.5, y: 1.5, z: -6.28 });
   });
 });
 

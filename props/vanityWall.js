@@ -21,12 +21,18 @@ import {
   vaseOfStems,
 } from './shelfItems.js';
 import { makeSwanGroup } from './swan.js';
+import {
+  MIRROR_FRAME_HEIGHT,
+  MIRROR_FRAME_WIDTH,
+  MIRROR_FRONT_Z,
+  MIRROR_HEIGHT,
+  MIRROR_WIDTH,
+  MIRROR_Y,
+  VANITY_PLANE_Z,
+} from './vanityLayout.js';
 
 /** The back wall's plane. */
-const W = -6.46;
-const MIRROR_WIDTH = 4.14;
-const MIRROR_HEIGHT = 2.025;
-const MIRROR_Y = 1.1;
+const W = VANITY_PLANE_Z;
 
 /**
  * What stands on each shelf, left to right: [offset from the shelf's left end, kind, ...].
@@ -83,8 +89,11 @@ export function buildVanityWall(scene) {
     textureHeight: 512,
     color: 0xffffff,
   });
-  reflector.position.set(0, MIRROR_Y, W + 0.06);
-  const frame = new Mesh(new RoundedBoxGeometry(4.356, 2.26, 0.08, 2, 0.03), materials.brass);
+  reflector.position.set(0, MIRROR_Y, MIRROR_FRONT_Z);
+  const frame = new Mesh(
+    new RoundedBoxGeometry(MIRROR_FRAME_WIDTH, MIRROR_FRAME_HEIGHT, 0.08, 2, 0.03),
+    materials.brass,
+  );
   frame.position.set(0, MIRROR_Y, W - 0.01);
   const fallbackPanel = new Mesh(
     new PlaneGeometry(MIRROR_WIDTH, MIRROR_HEIGHT),

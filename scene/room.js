@@ -7,14 +7,15 @@ import {
   PlaneGeometry,
 } from 'three';
 import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
+import { BACK_WALL_Z, SIDE_WALL_X } from './constants.js';
 import { makeGridTexture, makePlankTexture } from './textures.js';
 
 const RIM_STEPS = 48;
 
 const WALLS = [
-  { rotationY: 0, x: 0, z: -6.5 },
-  { rotationY: Math.PI / 2, x: -7.5, z: 0 },
-  { rotationY: -Math.PI / 2, x: 7.5, z: 0 },
+  { rotationY: 0, x: 0, z: BACK_WALL_Z },
+  { rotationY: Math.PI / 2, x: -SIDE_WALL_X, z: 0 },
+  { rotationY: -Math.PI / 2, x: SIDE_WALL_X, z: 0 },
 ];
 
 const BENCHES = [
