@@ -21,18 +21,22 @@ const FLAME_WIDTH = 0.11;
 /** A dark flame relights from a burning one closer than this. */
 const RELIGHT_DISTANCE = 1.1;
 
-/** x, y, z, radius, height, light intensity of each candle, in creation order. */
+/**
+ * x, y, z, radius, height, light intensity of each candle, in creation order. Each stands
+ * with its whole base on what carries it (a bench, a pod's top beside its stick, the
+ * floor, a shelf board between its towels and bottles) and clear of everything there.
+ */
 const CANDLE_SPOTS = [
   [-4.42, 0.34, -1.95, 0.05, 0.16, 2.2],
   [-4.2, 0.34, -1.78, 0.065, 0.1, 0.9],
   [3.3, 1.12, 0.98, 0.055, 0.14, 1.6],
-  [3.46, 1.12, 1.3, 0.07, 0.09, 1.4],
-  [3.06, 0.02, 1.72, 0.04, 0.19, 1.2],
-  [-4.1, 0.655, -6.32, 0.045, 0.13, 1.1],
-  [-3.35, 0.655, -6.2, 0.05, 0.11, 1],
-  [3.35, 0.655, -6.32, 0.045, 0.12, 1],
+  [3.31, 1.122, 1.3, 0.07, 0.09, 1.4],
+  [3.06, 0, 1.72, 0.04, 0.19, 1.2],
+  [-4.295, 0.655, -6.27, 0.045, 0.13, 1.1],
+  [-3.18, 0.655, -6.2, 0.05, 0.11, 1],
+  [3.505, 0.655, -6.27, 0.045, 0.12, 1],
   [4.1, 0.655, -6.2, 0.05, 0.14, 1.1],
-  [-4.1, 1.435, -6.32, 0.04, 0.11, 0.9],
+  [-4.16, 1.435, -6.32, 0.04, 0.11, 0.9],
   [4.1, 1.435, -6.2, 0.045, 0.12, 0.9],
 ];
 

@@ -6,7 +6,8 @@ export function makeDuck() {
   const orange = new MeshStandardMaterial({ color: 0xff8c00, roughness: 0.5 });
   const dark = new MeshStandardMaterial({ color: 0x101010, roughness: 0.3 });
   const duck = new Group();
-  duck.position.set(4.5, 1.53, -6.28);
+  // on the upper right shelf beside the potted plant, its belly on the board
+  duck.position.set(4.7, 1.543, -6.28);
   duck.userData.floats = true;
 
   const body = new Mesh(new SphereGeometry(0.12, 20, 16), yellow);

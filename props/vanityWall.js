@@ -218,7 +218,7 @@ export function buildVanityWall(scene) {
     if (!stack || stack.done) return;
     stack.done = true;
     stack.mesh.removeFromParent();
-    content.add(makeSwanGroup(stack.px, stack.boardTop + 0.05, stack.pz));
+    content.add(makeSwanGroup(stack.px, stack.boardTop, stack.pz));
   }
 
   setMirrorReal(false);

@@ -87,12 +87,12 @@ describe('buildVanityWall', () => {
       expect(swansIn()).toHaveLength(1);
     });
 
-    it('rests the swan body 0.05 above the board top', () => {
+    it('rests the swan body on the board top', () => {
       wall.makeSwan(2);
       const [swan] = swansIn();
       swan.updateMatrixWorld(true);
       const body = new Box3().setFromObject(swan.children[0]);
-      expect(body.min.y).toBeCloseTo(UPPER_BOARD_TOP + 0.05, 6);
+      expect(body.min.y).toBeCloseTo(UPPER_BOARD_TOP, 6);
       expect(swan.position.x).toBeCloseTo(-4.56, 9);
     });
   });
