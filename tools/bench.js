@@ -1,25 +1,38 @@
-// `npm run bench`: the median CPU cost of one frame's updates at the heaviest state, in Node:
-// water, bubbles (bursts running), steam, puddles and the night dome fully shown, plus the
-// candles and every decor item settling. Drawing is the GPU's and is not timed here.
+// `npm run bench`: the CPU cost of one frame's scene steps at the heaviest state, in Node,
+// through the page's own World: water, bubbles (bursts running), steam, puddles and the
+// night dome fully shown, plus the candles and every decor item settling. Drawing is the
+// GPU's and is not timed here.
 import '../tests/support/installCanvas.js';
-import { Scene } from 'three';
-import { heaviestState, waterEffectsSteps } from './bench/waterEffects.js';
-import { buildDecorScene, crowdTheTub, decorSteps } from './bench/decor.js';
-import { timeFrames } from './bench/timing.js';
+import { PROFILED, profileWorld } from './bench/profile.js';
+import { median, timeFrames } from './bench/timing.js';
+import { buildHeaviestWorld, crowdTheTub, frameStep } from './bench/world.js';
 
-function printFrame(label, steps) {
-  const { frameMicros, steps: perStep } = timeFrames(steps);
+const ITERATIONS = 5000;
+
+function printFrame(label, parts, profile) {
+  const perObject = PROFILED.map(() => new Float64Array(ITERATIONS));
+  const spent = new Float64Array(PROFILED.length);
+  const { frameMicros, worstMicros } = timeFrames(frameStep(parts), {
+    iterations: ITERATIONS,
+    afterFrame(f) {
+      profile.take(spent);
+      if (f < 0) return; // the warm-up's share
+      for (let i = 0; i < spent.length; i++) perObject[i][f] = spent[i];
+    },
+  });
   console.log(label);
-  for (const { name, micros } of perStep) {
-    console.log(`  ${name.padEnd(14)} ${micros.toFixed(2).padStart(9)} µs`);
-  }
-  console.log(`  median frame: ${frameMicros.toFixed(1)} µs (${steps.length} steps)`);
+  PROFILED.forEach(([name], i) => {
+    const micros = median(perObject[i]);
+    const worst = Math.max(...perObject[i]);
+    console.log(
+      `  ${name.padEnd(14)} ${micros.toFixed(2).padStart(9)} µs  (worst ${worst.toFixed(1)} µs)`,
+    );
+  });
+  console.log(`  median frame: ${frameMicros.toFixed(1)} µs, worst ${worstMicros.toFixed(1)} µs`);
 }
 
-const state = heaviestState();
-const effects = waterEffectsSteps(new Scene(), state);
-const decor = buildDecorScene(new Scene(), state);
-
-printFrame('decor at its start places:', [...effects, ...decorSteps(decor)]);
-crowdTheTub(decor);
-printFrame('candles and the duck floating in the tub:', [...effects, ...decorSteps(decor)]);
+const parts = buildHeaviestWorld();
+const profile = profileWorld(parts.world);
+printFrame('decor at its start places:', parts, profile);
+crowdTheTub(parts);
+printFrame('candles and the duck floating in the tub:', parts, profile);
