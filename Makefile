@@ -1,5 +1,5 @@
 # QUENTORA — the two commands are `make run` and `make test`.
-.PHONY: run test build page host setup test-cpp test-unit test-browser test-native bench install package clean
+.PHONY: run test build page host setup test-cpp test-unit test-browser test-native lint bench install package clean
 
 BUILD_DIR ?= build
 PREFIX ?= /usr/local
@@ -24,11 +24,17 @@ host:
 # Every suite runs even when an earlier one fails; the command fails if any did.
 test: build
 	@failed=""; \
-	for suite in test-cpp test-unit test-browser test-native; do \
+	for suite in lint test-cpp test-unit test-browser test-native; do \
 	  $(MAKE) --no-print-directory $$suite || failed="$$failed $$suite"; \
 	done; \
 	if [ -n "$$failed" ]; then echo "FAILED:$$failed"; exit 1; fi; \
 	echo "all test suites passed"
+
+# ESLint (layering rules included), Prettier and clang-format over every source we write.
+lint:
+	npx eslint .
+	npx prettier --check page sim scene props sound tests tools '*.js'
+	clang-format --dry-run -Werror $$(git ls-files '*.cc' '*.h')
 
 test-cpp:
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
