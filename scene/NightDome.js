@@ -16,10 +16,10 @@ import {
   SpriteMaterial,
   Vector3,
 } from 'three';
+import { ORB_COUNT } from './constants.js';
 import { makeRadialTexture } from './textures.js';
 
 export const SPARKLE_COUNT = 150;
-export const ORB_COUNT = 3;
 export const ORB_COLORS = [0xffd9a0, 0x9ad8ff, 0xff9fc4];
 export const DOME_RADIUS = 18;
 

@@ -1,6 +1,6 @@
 import { FrontSide, Mesh, RingGeometry, ShaderMaterial, Vector3 } from 'three';
+import { ORB_COUNT } from './constants.js';
 
-const ORB_COUNT = 3;
 const SMOOTHING = 0.06;
 
 export const waterVertexShader = /* glsl */ `
@@ -44,7 +44,7 @@ export const waterFragmentShader = /* glsl */ `
 uniform float uTime;
 uniform float uTurb;
 uniform float uHeat;
-uniform vec3 uOrbPos[3];
+uniform vec3 uOrbPos[${ORB_COUNT}];
 uniform float uOrbFade;
 
 varying vec3 vNormal;
@@ -136,7 +136,7 @@ export class WaterSurface {
         uTime: { value: 0 },
         uTurb: { value: 0 },
         uHeat: { value: 0.5 },
-        uOrbPos: { value: [new Vector3(), new Vector3(), new Vector3()] },
+        uOrbPos: { value: Array.from({ length: ORB_COUNT }, () => new Vector3()) },
         uOrbFade: { value: 0 },
       },
       vertexShader: waterVertexShader,

@@ -8,3 +8,5 @@ export const WATER_DEPTH = 0.58;
 export const BACK_WALL_Z = -6.5;
 /** The side walls stand at x = ±SIDE_WALL_X. */
 export const SIDE_WALL_X = 7.5;
+/** Glowing orbs of the night dome; the water reflects each of them. */
+export const ORB_COUNT = 3;

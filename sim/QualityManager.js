@@ -9,8 +9,8 @@ import {
   writeStoredLevel,
 } from './quality.js';
 
-// How long the mode tag stays up after a mirror click.
-const MODE_TAG_MS = 1800;
+// How long the mode tag stays up after a mirror click, in seconds.
+const MODE_TAG_SECONDS = 1.8;
 
 function markMaterialForRebuild(object) {
   const material = object.material;
@@ -140,7 +140,7 @@ export class QualityManager {
     tag.textContent = this.level.toUpperCase();
     tag.classList.remove('hidden');
     if (this.modeTagTimer !== null) this.timers.clearTimeout(this.modeTagTimer);
-    this.modeTagTimer = this.timers.setTimeout(this.hideModeTag, MODE_TAG_MS);
+    this.modeTagTimer = this.timers.setTimeout(this.hideModeTag, MODE_TAG_SECONDS * 1000);
   }
 
   hideModeTag() {
