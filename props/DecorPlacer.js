@@ -1,5 +1,6 @@
 import { Box3, Plane, Raycaster, Vector3 } from 'three';
 import { clampToRoom, floatStep, resolveCollisions, settleStep } from './decorRules.js';
+import { accelerateRaycasts } from './fastRaycast.js';
 import { SupportCache } from './supportCache.js';
 
 const DOWN = new Vector3(0, -1, 0);
@@ -104,6 +105,8 @@ export class DecorPlacer {
 
   setPlacementTargets(targets) {
     this.placementTargets = Array.from(targets);
+    // every settling and surface ray is cast against these
+    accelerateRaycasts(this.placementTargets);
   }
 
   consumeShadowDirty() {
