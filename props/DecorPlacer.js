@@ -226,7 +226,7 @@ export class DecorPlacer {
     this.downRay.set(_origin, DOWN);
     const hits = this.hits;
     hits.length = 0;
-    this.downRay.intersectObjects(this.placementTargets, true, hits);
+    this.castPast(this.downRay, item.obj, hits);
     for (let i = 0; i < hits.length; i++) {
       const point = this.surfaceFromHit(hits[i], item.obj);
       if (point) {
@@ -265,6 +265,19 @@ export class DecorPlacer {
     }
   }
 
+  /**
+   * Casts `ray` against the placement targets except the item `root` itself, whose own
+   * parts never carry it: a ray down a candle's axis would otherwise meet every triangle
+   * of its caps' fans, only to throw them all away.
+   */
+  castPast(ray, root, hits) {
+    const targets = this.placementTargets;
+    for (let i = 0; i < targets.length; i++) {
+      if (targets[i] !== root) ray.intersectObject(targets[i], true, hits);
+    }
+    return hits;
+  }
+
   /** The highest hit below the item that may carry it, or null. */
   findSupport(item, floats) {
     const obj = item.obj;
@@ -273,7 +286,7 @@ export class DecorPlacer {
     this.settleRay.set(_origin, DOWN);
     const hits = this.hits;
     hits.length = 0;
-    this.settleRay.intersectObjects(this.placementTargets, true, hits);
+    this.castPast(this.settleRay, obj, hits);
     for (let i = 0; i < hits.length; i++) {
       const object = hits[i].object;
       if (isInSubtree(object, obj)) continue;

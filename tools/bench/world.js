@@ -24,12 +24,13 @@ export function buildHeaviestWorld() {
 
 /**
  * The heaviest decor arrangement: candles and the duck inside the tub, where every settling
- * ray passes through the tub's shell and the water disc.
+ * ray passes through the tub's shell and the water disc. Each odd `turn` sets them half a
+ * place further round, so every item has to find its support again.
  */
-export function crowdTheTub({ world, scene }) {
+export function crowdTheTub({ world, scene }, turn = 0) {
   const inTub = world.candles.movables;
   inTub.forEach((obj, k) => {
-    const a = (k / inTub.length) * 2 * Math.PI;
+    const a = ((k + 0.5 * (turn % 2)) / inTub.length) * 2 * Math.PI;
     world.placeDecor(obj, 1.2 * Math.cos(a), 1.2 * Math.sin(a));
   });
   scene.updateMatrixWorld(true);
