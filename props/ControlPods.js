@@ -16,6 +16,7 @@ import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.j
 import { layFlat, makeLabelPlate } from './labelPlate.js';
 import { makePodTexture } from './podTexture.js';
 import {
+  STICK_MAX_TILT,
   joystickTilt,
   joystickValue,
   knobRotation,
@@ -210,7 +211,7 @@ export class ControlPods {
   handleUp() {
     const drag = this.drag;
     if (!drag) return;
-    this.tub.endGesture();
+    this.tub.endGesture(drag.joy ? drag.joy.key : drag.knob.key);
     if (drag.joy) drag.joy.targetTilt = 0; // the stick springs back; the value stays
     this.drag = null;
   }
@@ -233,9 +234,9 @@ export class ControlPods {
   }
 
   /**
-   * Shows the tub's values: each knob takes its angle, and a stick whose value another
-   * writer (console, keys, pad) is changing leans towards the change; then every stick
-   * eases towards its lean.
+   * Shows the tub's values: each knob takes its angle, and a stick that keys or a pad push,
+   * or whose value the console is changing, leans that way; then every stick eases towards
+   * its lean.
    */
   update(dt) {
     const dragging = this.drag !== null && this.drag.joy !== null;
@@ -245,7 +246,9 @@ export class ControlPods {
       const joy = this.joysticks[i];
       const value = this.tub.value(joy.key);
       if (!dragging || this.drag.joy !== joy) {
-        joy.targetTilt = stickLeanFromChange(value - joy.lastValue, dt);
+        const lean = this.tub.leanOf(joy.key);
+        joy.targetTilt =
+          lean !== 0 ? -lean * STICK_MAX_TILT : stickLeanFromChange(value - joy.lastValue, dt);
       }
       joy.lastValue = value;
       joy.pivot.rotation.x += (joy.targetTilt - joy.pivot.rotation.x) * rate;

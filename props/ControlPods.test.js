@@ -248,6 +248,16 @@ describe('joystick drags', () => {
     expect(rig.joy('jets').targetTilt).toBe(0);
   });
 
+  it('leans a stick as hard as keys or a pad push it, whatever the value does', () => {
+    const rig = makeRig({ jets: 1 });
+    rig.state.setLean('jets', 0.5); // pushed up at the top: no change, still leaning
+    rig.pods.update(0.05);
+    expect(rig.joy('jets').targetTilt).toBeCloseTo(-0.275, 12);
+    rig.state.setLean('jets', 0);
+    rig.pods.update(0.05);
+    expect(rig.joy('jets').targetTilt).toBe(0);
+  });
+
   it('a new press finishes a drag that was left open', () => {
     const rig = makeRig({ jets: 0.4 });
     const start = rig.stickPoint('jets');

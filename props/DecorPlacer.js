@@ -19,10 +19,6 @@ const _origin = new Vector3();
 const _planePoint = new Vector3();
 const _planeHit = new Vector3();
 
-function setCursor(canvas, cursor) {
-  if (canvas && canvas.style) canvas.style.cursor = cursor;
-}
-
 /** Whether `object` is `root` or lies anywhere below it. */
 function isInSubtree(object, root) {
   for (let o = object; o; o = o.parent) if (o === root) return true;
@@ -145,7 +141,7 @@ export class DecorPlacer {
     return distance;
   }
 
-  handleDown(event, ndc, canvas) {
+  handleDown(event, ndc) {
     if (!event) return false;
     const type = event.pointerType;
     const accepted = (type === 'mouse' && event.button === 0) || type === 'touch' || type === 'pen';
@@ -158,11 +154,10 @@ export class DecorPlacer {
     this.dragging = true;
     item.obj.getWorldPosition(_planePoint);
     this.plane.setFromNormalAndCoplanarPoint(UP, _planePoint);
-    setCursor(canvas, 'grabbing');
     return true;
   }
 
-  handleMove(ndc, canvas) {
+  handleMove(ndc) {
     if (!this.dragging || !this.active) return;
     this.raycaster.setFromCamera(ndc, this.camera);
     if (this.raycaster.ray.intersectPlane(this.plane, _planeHit) === null) return;
@@ -176,23 +171,20 @@ export class DecorPlacer {
     this.resolveCollisions(item);
     // later rays (the next frame's settling) must see the item where it now is
     item.obj.updateMatrixWorld();
-    setCursor(canvas, 'grabbing');
   }
 
-  handleHover(ndc, canvas) {
+  handleHover(ndc) {
     const hits = this.castPointer(ndc);
     this.hoveringDecor = hits.length > 0;
     hits.length = 0;
-    if (this.hoveringDecor) setCursor(canvas, 'grab');
     return this.hoveringDecor;
   }
 
-  handleUp(canvas) {
+  handleUp() {
     if (!this.dragging) return;
     this.dragging = false;
     this.active = null;
     this.shadowDirty = true;
-    setCursor(canvas, 'default');
   }
 
   toggleLyingAt(ndc) {

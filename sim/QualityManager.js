@@ -6,6 +6,7 @@ import {
   qualityLine,
   readStoredLevel,
   sampleFrame,
+  steppedLevel,
   writeStoredLevel,
 } from './quality.js';
 
@@ -69,6 +70,7 @@ export class QualityManager {
     // Bound once so they can be handed to the HUD and the input routing.
     this.onSetQuality = this.onSetQuality.bind(this);
     this.cycleQuality = this.cycleQuality.bind(this);
+    this.stepQuality = this.stepQuality.bind(this);
     this.updateFxaaResolution = this.updateFxaaResolution.bind(this);
     this.hideModeTag = this.hideModeTag.bind(this);
   }
@@ -131,7 +133,16 @@ export class QualityManager {
 
   /** Mirror click: the next level, flashed in the mode tag. */
   cycleQuality() {
-    this.level = nextLevel(this.level);
+    this.#pressLevel(nextLevel(this.level));
+  }
+
+  /** A pad's shoulder button: one level up or down, as a mirror press shows it. */
+  stepQuality(direction) {
+    this.#pressLevel(steppedLevel(this.level, direction));
+  }
+
+  #pressLevel(level) {
+    this.level = level;
     this.sampler.autoTier = 0;
     writeStoredLevel(this.storage, this.level);
     this.applyTier(this.effectiveTier());

@@ -202,6 +202,20 @@ describe('chip selection and mirror cycle', () => {
     });
   });
 
+  it.each([
+    ['medium', 1, 'high'],
+    ['medium', -1, 'low'],
+    ['uhigh', 1, 'uhigh'],
+    ['low', -1, 'low'],
+  ])('a step from %s by %s goes to %s, stored and tagged', (stored, direction, level) => {
+    const f = fixture({ stored });
+    f.manager.start();
+    f.manager.stepQuality(direction);
+    expect(f.manager.qualityLevel).toBe(level);
+    expect(f.store.get('quentora.quality')).toBe(level);
+    expect(f.tag.textContent).toBe(level.toUpperCase());
+  });
+
   it('a cycle without a mode tag element still applies the level', () => {
     const f = fixture({ stored: 'high', withTag: false });
     f.manager.start();

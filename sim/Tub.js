@@ -26,7 +26,8 @@ export const CONSOLE_STEPS = 20;
  * How each kind of writer changes a control:
  *   wheel     a wheel notch over a knob: counts and clicks when it moved the value
  *   knobDrag  a move within a knob drag: clicks when it moved the value; the drag counts once
- *   stickDrag a move within a joystick drag or pad push: silent; counts once if it left its start
+ *   stickDrag a move within a joystick drag or pad push: silent; the gesture counts once if
+ *             it left its start
  *   console   a console dial or wheel: clicks on crossing a 1/20 step, never counts
  *   step      a key press or pad button: counts when it moved the value, knobs click
  */
@@ -64,11 +65,13 @@ export class Tub {
     this.bubblesPopped = 0;
     /** End of the VICTORY burst window, in seconds of frame-clock time. */
     this.burstUntil = 0;
-    // The open gesture (a drag or a pad push): which control, its value at the start,
-    // and whether it has changed the value enough to count.
-    this.gestureKey = null;
-    this.gestureStart = 0;
-    this.gestureChanged = false;
+    // Open gestures (a drag, a pad push) per control: the value at the start, and whether
+    // the gesture has changed it enough to count.
+    this.gestureStart = Object.fromEntries(CONTROL_KEYS.map((key) => [key, Number.NaN]));
+    this.gestureChanged = Object.fromEntries(CONTROL_KEYS.map((key) => [key, false]));
+    // How hard a writer other than a pod drag pushes each stick (-1 to 1, up is +): keys
+    // held or a pad's deflection. The pods lean their sticks by it.
+    this.leans = { jets: 0, drain: 0 };
   }
 
   get jets() {
@@ -112,12 +115,12 @@ export class Tub {
         if (Math.abs(next - current) <= KNOB_EPSILON) return false;
         this.controls[key] = next;
         this.sound.click();
-        if (this.gestureKey === key) this.gestureChanged = true;
+        if (this.isInGesture(key)) this.gestureChanged[key] = true;
         return false;
       case 'stickDrag':
         this.controls[key] = next;
-        if (this.gestureKey === key && Math.abs(next - this.gestureStart) > STICK_EPSILON) {
-          this.gestureChanged = true;
+        if (Math.abs(next - this.gestureStart[key]) > STICK_EPSILON) {
+          this.gestureChanged[key] = true;
         }
         return false;
       case 'console':
@@ -129,23 +132,35 @@ export class Tub {
     }
   }
 
-  /** Starts a gesture on one control; an open one is finished first. */
-  beginGesture(key) {
-    if (this.gestureKey !== null) this.endGesture();
-    if (!isControlKey(key)) return;
-    this.gestureKey = key;
-    this.gestureStart = this.controls[key];
-    this.gestureChanged = false;
+  isInGesture(key) {
+    return !Number.isNaN(this.gestureStart[key]);
   }
 
-  /** Ends the open gesture; true when it changed its control and so counted once. */
-  endGesture() {
-    if (this.gestureKey === null) return false;
-    const counted = this.gestureChanged;
+  /** Starts a gesture (a drag, a pad push) on one control; one left open there ends first. */
+  beginGesture(key) {
+    if (!isControlKey(key)) return;
+    this.endGesture(key);
+    this.gestureStart[key] = this.controls[key];
+    this.gestureChanged[key] = false;
+  }
+
+  /** Ends the gesture on a control; true when it changed the value and so counted once. */
+  endGesture(key) {
+    if (!isControlKey(key) || !this.isInGesture(key)) return false;
+    const counted = this.gestureChanged[key];
     if (counted) this.knobsTurned += 1;
-    this.gestureKey = null;
-    this.gestureChanged = false;
+    this.gestureStart[key] = Number.NaN;
+    this.gestureChanged[key] = false;
     return counted;
+  }
+
+  /** How hard keys or a pad push a stick, -1 (down) to 1 (up); 0 lets it spring back. */
+  setLean(key, amount) {
+    if (isStickKey(key)) this.leans[key] = Math.max(-1, Math.min(1, amount || 0));
+  }
+
+  leanOf(key) {
+    return this.leans[key] ?? 0;
   }
 
   /** A bubble popped at the surface. */

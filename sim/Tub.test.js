@@ -87,29 +87,56 @@ describe('Tub', () => {
       tub.beginGesture(key);
       for (const value of writes) expect(tub.set(key, value, writer)).toBe(false);
       expect(tub.knobsTurned).toBe(0);
-      expect(tub.endGesture()).toBe(counts);
+      expect(tub.endGesture(key)).toBe(counts);
       expect(tub.knobsTurned).toBe(counts ? 1 : 0);
       expect(tub[key]).toBe(final);
       expect(sound.click).toHaveBeenCalledTimes(clicks);
-      expect(tub.endGesture()).toBe(false);
+      expect(tub.endGesture(key)).toBe(false);
     },
   );
 
-  it('finishes an open gesture when another begins', () => {
+  it('keeps a gesture per control: two sticks pushed at once count one each', () => {
+    const { tub } = makeTub();
+    tub.beginGesture('jets');
+    tub.beginGesture('drain');
+    tub.set('jets', 0.9, 'stickDrag');
+    tub.set('drain', 0.2, 'stickDrag');
+    expect([tub.endGesture('jets'), tub.endGesture('drain')]).toEqual([true, true]);
+    expect(tub.knobsTurned).toBe(2);
+  });
+
+  it('ends a gesture left open on a control when a new one begins there', () => {
     const { tub } = makeTub();
     tub.beginGesture('jets');
     tub.set('jets', 0.9, 'stickDrag');
-    tub.beginGesture('drain');
+    tub.beginGesture('jets');
     expect(tub.knobsTurned).toBe(1);
-    tub.set('jets', 0.1, 'stickDrag'); // no longer this gesture's control
-    expect(tub.endGesture()).toBe(false);
+    tub.set('jets', 0.9005, 'stickDrag');
+    expect(tub.endGesture('jets')).toBe(false);
+  });
+
+  it('counts a stick write outside any gesture never', () => {
+    const { tub } = makeTub();
+    tub.set('jets', 0.9, 'stickDrag');
+    expect(tub.endGesture('jets')).toBe(false);
+    expect(tub.knobsTurned).toBe(0);
+  });
+
+  it.each([
+    ['jets', 2, 1],
+    ['drain', -0.4, -0.4],
+    ['heat', 1, 0],
+  ])('leans %s by %s as %s', (key, amount, lean) => {
+    const { tub } = makeTub();
+    tub.setLean(key, amount);
+    expect(tub.leanOf(key)).toBe(lean);
   });
 
   it('gives the verdict and the stats line from its state', () => {
     const { tub } = makeTub({ drain: 1 });
     tub.beginGesture('drain');
     tub.set('drain', 0.2, 'stickDrag');
-    tub.endGesture();
+    tub.endGesture('drain');
     tub.countPopped();
     tub.countPopped();
     expect(victoryVerdict(tub)).toBe(

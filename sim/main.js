@@ -1,9 +1,13 @@
 // QUENTORA start-up: builds everything once, top to bottom, and owns every long-lived
 // handle. Nothing is torn down; nothing is drawn before the loop starts.
+import { Readout } from '../page/Readout.js';
 import { SwanMenu } from '../page/SwanMenu.js';
 import { wireHud } from '../page/hud.js';
+import { finishLoading, showNoWebGL } from '../page/loading.js';
 import { SoundEngine } from '../sound/SoundEngine.js';
+import { GamepadInput } from './GamepadInput.js';
 import { InputRouter } from './InputRouter.js';
+import { KeyboardInput } from './KeyboardInput.js';
 import { QualityManager } from './QualityManager.js';
 import { Tub } from './Tub.js';
 import { frameDrawn } from './benchProbe.js';
@@ -34,8 +38,15 @@ function pageStorage() {
 const sound = new SoundEngine();
 const tub = new Tub(sound, performance.now() / 1000);
 
-// Renderer: throws without WebGL, which ends start-up here with the static overlay.
-const renderer = createRenderer(window.innerWidth, window.innerHeight);
+// Renderer: throws without WebGL, which ends start-up here with the static overlay and
+// the page's notice in place of the loading indicator.
+let renderer;
+try {
+  renderer = createRenderer(window.innerWidth, window.innerHeight);
+} catch (error) {
+  showNoWebGL();
+  throw error;
+}
 const canvas = renderer.domElement;
 document.getElementById('stage').appendChild(canvas);
 
@@ -109,6 +120,12 @@ const input = new InputRouter({
 });
 input.start();
 
+// Keys and gamepads steer through the tub too; a readout names what they change.
+const readout = new Readout(document.getElementById('readout'));
+const keyboard = new KeyboardInput({ tub, hud, quality, swanMenu, readout, window });
+keyboard.start();
+const gamepad = new GamepadInput({ tub, hud, quality, readout, navigator: window.navigator });
+
 // Layout and resizing.
 const layout = new ViewLayout({
   window,
@@ -126,6 +143,8 @@ layout.start();
 // The first tier, from the stored level.
 quality.start();
 
+let firstFrameDrawn = false;
+
 /** One display frame: throttle, advance everything with one capped step, draw. */
 function frame() {
   // Throttle before any work; a skipped frame costs one clock read.
@@ -133,6 +152,7 @@ function frame() {
   const dt = takeFrame(frameTiming, raw);
   if (dt < 0) return;
   const time = frameClock.elapsedTime;
+  gamepad.poll(dt);
   // The night fade follows the zoom the previous frame left.
   world.update(dt, time, nightFade(cameraRig.zoom, quality.qualityLevel));
   hud.update();
@@ -145,6 +165,10 @@ function frame() {
   if (quality.appliedTier === 3) renderer.render(scene, camera);
   else composer.render(dt);
   if (import.meta.env.MODE === 'bench') frameDrawn();
+  if (!firstFrameDrawn) {
+    firstFrameDrawn = true;
+    finishLoading();
+  }
 }
 
 renderer.setAnimationLoop(frame);

@@ -4,7 +4,13 @@
 import { PerspectiveCamera, Scene, Vector2 } from 'three';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-const h = vi.hoisted(() => ({ log: [], nowMs: 0, orbiting: false, objects: {} }));
+const h = vi.hoisted(() => ({
+  log: [],
+  nowMs: 0,
+  orbiting: false,
+  failRenderer: false,
+  objects: {},
+}));
 
 function record(name) {
   return () => h.log.push(name);
@@ -12,6 +18,7 @@ function record(name) {
 
 vi.mock('./renderSetup.js', () => ({
   createRenderer() {
+    if (h.failRenderer) throw new Error('no WebGL');
     h.log.push('renderer');
     h.objects.renderer = {
       domElement: {},
@@ -123,6 +130,36 @@ vi.mock('./InputRouter.js', () => ({
   },
 }));
 
+vi.mock('./KeyboardInput.js', () => ({
+  KeyboardInput: class {
+    constructor(options) {
+      h.log.push('KeyboardInput');
+      h.objects.keyboardOptions = options;
+    }
+    start() {
+      h.log.push('keyboard.start');
+    }
+  },
+}));
+
+vi.mock('./GamepadInput.js', () => ({
+  GamepadInput: class {
+    constructor() {
+      h.log.push('GamepadInput');
+    }
+    poll() {
+      h.log.push('gamepad.poll');
+    }
+  },
+}));
+
+vi.mock('../page/Readout.js', () => ({ Readout: class {} }));
+
+vi.mock('../page/loading.js', () => ({
+  finishLoading: record('finishLoading'),
+  showNoWebGL: record('showNoWebGL'),
+}));
+
 vi.mock('./ViewLayout.js', () => ({
   ViewLayout: class {
     constructor(options) {
@@ -151,7 +188,7 @@ async function startPage({ stored = null, width = 1280, height = 800 } = {}) {
     localStorage: { getItem: () => stored, setItem() {} },
   });
   vi.stubGlobal('document', {
-    getElementById: (id) => (id === 'stage' ? { appendChild: record('stage.append') } : null),
+    getElementById: (id) => (id === 'stage' ? { appendChild: record('stage.append') } : {}),
     addEventListener: (type) => h.log.push(`document.${type}`),
   });
   await import('./main.js');
@@ -172,6 +209,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  h.failRenderer = false;
   vi.restoreAllMocks();
   vi.unstubAllGlobals();
 });
@@ -192,11 +230,20 @@ describe('start-up', () => {
       'document.contextmenu',
       'InputRouter',
       'input.start',
+      'KeyboardInput',
+      'keyboard.start',
+      'GamepadInput',
       'ViewLayout',
       'layout.start',
       'setAnimationLoop',
     ]);
     expect(infoLines).toEqual(['[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)']);
+  });
+
+  it('without WebGL shows the notice in place of the loading indicator, then stops', async () => {
+    h.failRenderer = true;
+    await expect(startPage()).rejects.toThrow('no WebGL');
+    expect(h.log).toEqual(['SoundEngine', 'showNoWebGL']);
   });
 
   it('arranges the decor for a portrait window right after the World', async () => {
@@ -238,13 +285,21 @@ describe('frame operation', () => {
     await startPage();
     expect(displayFrame(0)).toEqual([]);
     expect(displayFrame(10)).toEqual([]); // 10 ms gathered, 1/30 s needed
-    expect(displayFrame(30)).toEqual(['world.update', 'hud.update', 'composer.render']);
+    expect(displayFrame(30)).toEqual([
+      'gamepad.poll',
+      'world.update',
+      'hud.update',
+      'composer.render',
+      'finishLoading',
+    ]);
+    expect(displayFrame(40)).not.toContain('finishLoading');
   });
 
   it('draws directly at tier 3 and through the composer otherwise', async () => {
     await startPage({ stored: 'low' });
     displayFrame(0);
-    expect(displayFrame(50).at(-1)).toBe('renderer.render');
+    expect(displayFrame(50)).toContain('renderer.render');
+    expect(displayFrame(50)).not.toContain('composer.render');
   });
 
   it('hands the World the night fade only at the "uhigh" level, from the zoom', async () => {

@@ -65,6 +65,12 @@ export function nextLevel(level) {
   return qualityOrder[(qualityOrder.indexOf(level) + 1) % qualityOrder.length];
 }
 
+/** One level richer (+1) or plainer (-1), stopping at either end. */
+export function steppedLevel(level, direction) {
+  const index = qualityOrder.indexOf(level) + Math.sign(direction);
+  return qualityOrder[Math.min(qualityOrder.length - 1, Math.max(0, index))];
+}
+
 /**
  * The stored level, or "medium" when nothing usable is stored or the storage
  * cannot be read. Nothing is written back.
