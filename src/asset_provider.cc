@@ -16,7 +16,8 @@ struct DecoderDeleter {
 };
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> decompressBrotli(std::span<const std::uint8_t> stream) {
+std::optional<std::vector<std::uint8_t>> decompressBrotli(std::span<const std::uint8_t> stream,
+                                                          std::size_t limit) {
   std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) return std::nullopt;
@@ -41,6 +42,9 @@ std::optional<std::vector<std::uint8_t>> decompressBrotli(std::span<const std::u
     std::uint8_t* nextOut = chunk.data();
     const BrotliDecoderResult result = BrotliDecoderDecompressStream(
         decoder.get(), &availableIn, &nextIn, &availableOut, &nextOut, nullptr);
+    if (static_cast<std::size_t>(nextOut - chunk.data()) > limit - output.size()) {
+      return std::nullopt;
+    }
     output.insert(output.end(), chunk.data(), nextOut);
 
     switch (result) {
@@ -60,14 +64,15 @@ std::optional<std::vector<std::uint8_t>> decompressBrotli(std::span<const std::u
   }
 }
 
-AssetProvider::AssetProvider(AssetTable table) : table_(table) {
+AssetProvider::AssetProvider(AssetTable table, std::size_t decodedLimit)
+    : table_(table), decodedLimit_(decodedLimit) {
   for (const AssetEntry& entry : table_.entries) byKey_.emplace(entry.key, entry.compressed);
 }
 
 std::optional<std::vector<std::uint8_t>> AssetProvider::lookup(std::string_view key) const {
   const auto found = byKey_.find(key);
   if (found == byKey_.end()) return std::nullopt;
-  return decompressBrotli(found->second);
+  return decompressBrotli(found->second, decodedLimit_);
 }
 
 std::vector<std::string> AssetProvider::scriptHashes(std::string_view documentKey) const {

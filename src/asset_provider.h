@@ -14,12 +14,19 @@
 
 namespace quentora {
 
+// No file of the page comes near this; a stream that would decode to more is
+// refused rather than allowed to exhaust memory (a few bytes of Brotli can
+// stand for gigabytes).
+inline constexpr std::size_t kMaxDecodedAssetBytes = 64 * 1024 * 1024;
+
 class AssetProvider {
  public:
-  explicit AssetProvider(AssetTable table);
+  // Serves `table`, refusing any file that would decode to more than
+  // `decodedLimit` bytes.
+  explicit AssetProvider(AssetTable table, std::size_t decodedLimit = kMaxDecodedAssetBytes);
 
   // The whole decompressed file, or nothing when the key is unknown or its
-  // stream does not decode completely. Never partial output.
+  // stream does not decode completely within the limit. Never partial output.
   std::optional<std::vector<std::uint8_t>> lookup(std::string_view key) const;
 
   // The global sources followed by the document's own (unknown document: the
@@ -30,10 +37,13 @@ class AssetProvider {
 
  private:
   AssetTable table_;
+  std::size_t decodedLimit_;
   std::unordered_map<std::string_view, std::span<const std::uint8_t>> byKey_;
 };
 
-// One complete Brotli stream to bytes, through 4096-byte working buffers.
-std::optional<std::vector<std::uint8_t>> decompressBrotli(std::span<const std::uint8_t> stream);
+// One complete Brotli stream to bytes, through 4096-byte working buffers;
+// nothing when it does not decode completely or decodes to more than `limit`.
+std::optional<std::vector<std::uint8_t>> decompressBrotli(
+    std::span<const std::uint8_t> stream, std::size_t limit = kMaxDecodedAssetBytes);
 
 }  // namespace quentora

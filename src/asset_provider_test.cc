@@ -75,6 +75,13 @@ TEST_F(AssetProviderTest, BrokenStreamsAreAbsentNeverPartial) {
   EXPECT_EQ(provider_.lookup("/garbage.css"), std::nullopt);
 }
 
+TEST_F(AssetProviderTest, FilesLargerThanTheProvidersLimitAreAbsent) {
+  const AssetTable table{entries_, global_, documents_};
+  EXPECT_EQ(AssetProvider(table, page_.size()).lookup("/index.html"), page_);
+  EXPECT_EQ(AssetProvider(table, page_.size() - 1).lookup("/index.html"), std::nullopt);
+  EXPECT_EQ(AssetProvider(table, script_.size() - 1).lookup("/assets/app.js"), std::nullopt);
+}
+
 TEST_F(AssetProviderTest, ScriptHashesAreGlobalThenTheDocumentsOwn) {
   EXPECT_THAT(provider_.scriptHashes("/index.html"), testing::ElementsAre("'sha256-global='"));
   EXPECT_THAT(provider_.scriptHashes("/other.html"),
@@ -84,6 +91,47 @@ TEST_F(AssetProviderTest, ScriptHashesAreGlobalThenTheDocumentsOwn) {
 
 TEST(DecompressBrotli, EmptyInputIsNotAStream) {
   EXPECT_EQ(decompressBrotli({}), std::nullopt);
+}
+
+struct LimitCase {
+  size_t plainSize;
+  size_t limit;
+  bool decodes;
+};
+
+class DecompressBrotliLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(DecompressBrotliLimit, RefusesMoreThanTheLimitNeverPartOfIt) {
+  const Bytes plain = randomBytes(GetParam().plainSize);
+  const auto decoded = decompressBrotli(compress(plain), GetParam().limit);
+  if (GetParam().decodes) {
+    EXPECT_EQ(decoded, plain);
+  } else {
+    EXPECT_EQ(decoded, std::nullopt);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, DecompressBrotliLimit,
+                         testing::Values(LimitCase{0, 0, true}, LimitCase{1, 0, false},
+                                         LimitCase{999, 1000, true}, LimitCase{1000, 1000, true},
+                                         LimitCase{1001, 1000, false},
+                                         // around the 4096-byte working buffer
+                                         LimitCase{4096, 4096, true}, LimitCase{4097, 4096, false},
+                                         LimitCase{50'000, 4097, false},
+                                         LimitCase{50'000, 50'000, true}));
+
+TEST(DecompressBrotli, SmallStreamOfAHugeFileIsRefused) {
+  // 89 bytes of stream stand for 100 MiB of zeros: refused, not allocated.
+  const Bytes zeros(100u << 20, 0);
+  Bytes stream(BrotliEncoderMaxCompressedSize(zeros.size()));
+  size_t size = stream.size();
+  ASSERT_TRUE(BrotliEncoderCompress(5, 24, BROTLI_MODE_GENERIC, zeros.size(), zeros.data(), &size,
+                                    stream.data()));
+  stream.resize(size);
+  ASSERT_LT(stream.size(), 4096u);
+  EXPECT_EQ(decompressBrotli(stream), std::nullopt);
+  const AssetEntry entries[] = {{"/index.html", stream}};
+  EXPECT_EQ(AssetProvider(AssetTable{entries, {}, {}}).lookup("/index.html"), std::nullopt);
 }
 
 }  // namespace
