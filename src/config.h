@@ -18,6 +18,10 @@ inline constexpr std::string_view kDescription = "";
 inline constexpr std::string_view kUriScheme = "quentora";
 inline constexpr std::string_view kAppOrigin = "quentora://app";
 
+// The plain page the window shows instead of a blank view when the page's
+// process keeps dying; a path inside the asset store, like the window content.
+inline constexpr std::string_view kCrashMessageContent = "crashed.html";
+
 struct WindowConfig {
   std::string_view label;
   std::string_view content;  // a path inside the asset store

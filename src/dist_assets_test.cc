@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "asset_provider.h"
+#include "config.h"
 #include "request_path.h"
 
 namespace quentora {
@@ -101,6 +102,22 @@ TEST_F(EmbeddedPage, GlobalHashListHasTheServedScriptsHash) {
   EXPECT_THAT(provider_.table().globalScriptHashes, testing::ElementsAre(expected));
   // the document has no inline script of its own
   EXPECT_THAT(provider_.scriptHashes("/index.html"), testing::ElementsAre(expected));
+}
+
+TEST_F(EmbeddedPage, CrashMessagePageIsServedAndNeedsNoScript) {
+  // Shown after the page's process kept dying: it must load under the same
+  // policy, so it carries neither script nor anything from elsewhere.
+  const auto key = assetKeyForPath(config::kCrashMessageContent);
+  ASSERT_TRUE(key.has_value());
+  const auto served = provider_.lookup(*key);
+  ASSERT_TRUE(served.has_value()) << *key << " is not in the table";
+  const std::string page(served->begin(), served->end());
+  for (const char* forbidden : {"<script", "<link", "src=", "http:", "https:", "@import"}) {
+    EXPECT_EQ(page.find(forbidden), std::string::npos) << forbidden;
+  }
+  EXPECT_NE(page.find("<h1>"), std::string::npos);
+  EXPECT_THAT(provider_.scriptHashes(*key),
+              testing::ElementsAreArray(provider_.table().globalScriptHashes));
 }
 
 }  // namespace

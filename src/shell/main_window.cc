@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <string>
+#include <string_view>
 
 #include "shell/navigation_policy.h"
 
@@ -16,8 +17,26 @@ GdkPixbuf* iconPixbuf(std::span<const std::uint8_t, kWindowIconBytes> pixels) {
   return pixbuf;
 }
 
-// Keeps the view on the app's own origin: links elsewhere, dropped files and
-// new windows are all refused.
+NavigationKind navigationKind(WebKitNavigationType type) {
+  switch (type) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      return NavigationKind::kLinkClicked;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+      return NavigationKind::kFormSubmitted;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+      return NavigationKind::kBackForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+      return NavigationKind::kReload;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return NavigationKind::kFormResubmitted;
+    case WEBKIT_NAVIGATION_TYPE_OTHER:
+      return NavigationKind::kOther;
+  }
+  return NavigationKind::kOther;
+}
+
+// Keeps the view on the app's own origin: links elsewhere, dropped files, new
+// windows, reloads and history steps are all refused.
 gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                       gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
@@ -28,7 +47,8 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri != nullptr && isAppAddress(uri)) {
+  const NavigationKind kind = navigationKind(webkit_navigation_action_get_navigation_type(action));
+  if (uri != nullptr && allowsNavigation(kind, uri)) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
@@ -38,6 +58,16 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
 
 GtkWidget* refuseNewView(WebKitWebView*, WebKitNavigationAction*, gpointer) {
   return nullptr;
+}
+
+// The web view's own menu (Back, Reload, Inspect...) has no place in the app.
+gboolean refuseContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                           gpointer) {
+  return TRUE;
+}
+
+std::string appAddress(std::string_view content) {
+  return std::string(config::kAppOrigin) + "/" + std::string(content);
 }
 
 // The window is going away: end the page's process now (a busy page would
@@ -75,10 +105,13 @@ MainWindow::MainWindow(WebKitWebContext* context, const config::WindowConfig& wi
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, options.consoleToStdout);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
   g_signal_connect(view_, "create", G_CALLBACK(refuseNewView), nullptr);
+  g_signal_connect(view_, "context-menu", G_CALLBACK(refuseContextMenu), nullptr);
   gtk_container_add(GTK_CONTAINER(gtkWindow), GTK_WIDGET(view_));
+  recovery_.emplace(view_, appAddress(window.content), appAddress(config::kCrashMessageContent));
 }
 
 MainWindow::~MainWindow() {
+  recovery_.reset();
   // Harmless when the user already closed it; our reference keeps it valid.
   gtk_widget_destroy(window_.get());
 }
@@ -86,8 +119,7 @@ MainWindow::~MainWindow() {
 void MainWindow::open(const config::WindowConfig& window) {
   // Closing the one window ends the event loop.
   g_signal_connect(window_.get(), "destroy", G_CALLBACK(closeApp), view_);
-  const std::string address = std::string(config::kAppOrigin) + "/" + std::string(window.content);
-  webkit_web_view_load_uri(view_, address.c_str());
+  webkit_web_view_load_uri(view_, appAddress(window.content).c_str());
   if (window.visible) {
     gtk_widget_show_all(window_.get());
     if (window.focused) gtk_window_present(GTK_WINDOW(window_.get()));

@@ -6,10 +6,12 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "config.h"
 #include "shell/gobject_ptr.h"
+#include "shell/page_recovery.h"
 #include "window_icon.h"
 
 namespace quentora {
@@ -36,6 +38,7 @@ class MainWindow {
  private:
   GObjectPtr<GtkWidget> window_;   // our own reference; GTK owns the toplevel
   WebKitWebView* view_ = nullptr;  // owned by the window
+  std::optional<PageRecovery> recovery_;
 };
 
 }  // namespace quentora

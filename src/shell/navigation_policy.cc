@@ -14,4 +14,18 @@ bool isAppAddress(std::string_view uri) {
   return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
 }
 
+bool allowsNavigation(NavigationKind kind, std::string_view uri) {
+  switch (kind) {
+    case NavigationKind::kBackForward:
+    case NavigationKind::kReload:
+    case NavigationKind::kFormResubmitted:
+      return false;
+    case NavigationKind::kLinkClicked:
+    case NavigationKind::kFormSubmitted:
+    case NavigationKind::kOther:
+      return isAppAddress(uri);
+  }
+  return false;
+}
+
 }  // namespace quentora

@@ -104,6 +104,56 @@ close_and_wait() {
   return $status
 }
 
+# read_geometry <window>: sets WIN_X, WIN_Y, WIN_W, WIN_H
+read_geometry() {
+  read -r WIN_X WIN_Y WIN_W WIN_H < <(xwininfo -id "$1" |
+    awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+         /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+}
+
+# page_process <app pid>: the pid of the app's page process (WebKitWebProcess)
+page_process() {
+  ps -o pid= -o comm= --ppid "$1" 2>/dev/null | awk '$2 ~ /^WebKitWebProc/ {print $1; exit}'
+}
+
+# crash_page <app pid>: kills the page process the way the OOM killer would, then
+# waits up to 30 s for the host to have a new one
+crash_page() {
+  local old new
+  old=$(page_process "$1")
+  [[ -n $old ]] || { echo "no page process"; return 1; }
+  kill -KILL "$old"
+  for _ in $(seq 1 150); do
+    new=$(page_process "$1")
+    [[ -n $new && $new != "$old" ]] && return 0
+    sleep 0.2
+  done
+  echo "no new page process after killing $old"
+  return 1
+}
+
+# mapped_toplevels: how many windows on the root are mapped; a context menu is
+# one more (an override-redirect window of its own)
+mapped_toplevels() {
+  local n=0 id
+  for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && n=$((n + 1))
+  done
+  echo "$n"
+}
+
+# right_click_adds_no_window <x> <y>: a real right click there maps no new window
+right_click_adds_no_window() {
+  local before after
+  before=$(mapped_toplevels)
+  xdotool mousemove "$1" "$2" click 3
+  sleep 1.5
+  after=$(mapped_toplevels)
+  xdotool key Escape
+  echo "mapped top-level windows: $before before the right click, $after after"
+  ((after == before))
+}
+
 # ---- pixels ----------------------------------------------------------------
 # count_pixels <image> <geometry WxH+X+Y> <awk condition on r g b>
 count_pixels() {
@@ -112,6 +162,7 @@ count_pixels() {
       NR > 1 {
         r = $3 + 0; g = $4 + 0; b = $5 + 0
         if (cond == "gold" && r > 170 && g > 110 && g < 215 && b < 120 && r > b + 80) n++
+        if (cond == "blue" && r < 120 && g > 140 && g < 190 && b > 230) n++
       }
       END { print n + 0 }'
 }
@@ -178,6 +229,19 @@ check_quality_chip() {
   ((n > 300))
 }
 
+victory_geometry() { echo "400x140+$((WIN_X + WIN_W / 2 - 200))+$((WIN_Y + WIN_H - 140))"; }
+
+# wait_for_overlay <shot> <seconds>: until the page has painted its gold VICTORY
+# button, keeping the last screenshot in <shot>
+wait_for_overlay() {
+  for _ in $(seq 1 "$2"); do
+    sleep 1
+    import -window root "$1" 2>/dev/null
+    (($(count_pixels "$1" "$(victory_geometry)" gold) > 3000)) && return 0
+  done
+  return 1
+}
+
 check_stage_shows_rendered_scene() {
   # The 3D scene, not a flat clear colour: the middle of the stage (tub, water,
   # pods) has real contrast and shows the water's pale turquoise (green and blue
@@ -189,6 +253,33 @@ check_stage_shows_rendered_scene() {
     awk -F '[(),]' 'NR > 1 { r = $3 + 0; g = $4 + 0; b = $5 + 0; if (g > 120 && g >= r + 12 && b >= r + 12) n++ } END { print n + 0 }')
   echo "grey spread $spread, turquoise pixels $turquoise"
   python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) > 0.05 else 1)' "$spread" && ((turquoise > 2000))
+}
+
+check_right_click_opens_no_menu() {
+  # On the VICTORY button: the canvas cancels the event itself, the overlay not.
+  right_click_adds_no_window "$((WIN_X + WIN_W / 2))" "$((WIN_Y + WIN_H - 50))" &&
+    kill -0 "$APP_PID"
+}
+
+check_scene_returns_after_page_process_dies() {
+  # The page's process is killed; the host loads the page again in the same
+  # window and the rendered scene is back within 30 s.
+  local started=$SECONDS
+  crash_page "$APP_PID" || return 1
+  SHOT="$ARTIFACTS/app-after-crash.png"
+  wait_for_overlay "$SHOT" 30 || { echo "no overlay within 30 s"; return 1; }
+  while ((SECONDS - started < 30)); do
+    check_stage_shows_rendered_scene >/dev/null && break
+    sleep 1
+    import -window root "$SHOT" 2>/dev/null
+  done
+  echo "back after $((SECONDS - started)) s"
+  check_stage_shows_rendered_scene
+}
+
+check_app_runs_on_after_page_process_died() {
+  sleep 2
+  kill -0 "$APP_PID" && grep -q 'loading the page again' "$WORK/app-crash.err"
 }
 
 # ---- checks through the probe page --------------------------------------------------
@@ -223,6 +314,62 @@ check_ambience_clip_decodes() { clip_matches "$(probe_value "$PROBE_LOG" audio)"
 check_ambience_clip_is_32khz_mono_24s() {
   clip_matches "$(probe_value "$PROBE_LOG" audio-32k)" 32000
 }
+check_page_asked_reload_refused() {
+  # the probe asks for one reload of itself at start; it must not happen
+  local loads
+  loads=$(grep -c 'PROBE module-ran' "$PROBE_LOG")
+  echo "page loads: $loads, $(probe_value "$PROBE_LOG" page-loads)"
+  ((loads == 1)) && [[ $(probe_value "$PROBE_LOG" page-loads) == 1 ]]
+}
+probe_loads() { # how often the probe page has started in this session
+  cat "$WORK/probe.out" "$WORK/probe.err" 2>/dev/null | grep -c 'PROBE module-ran'
+}
+check_reload_and_back_keys_do_nothing() {
+  # F5, Ctrl+R, Alt+Left, Backspace and the like typed into the window: no new load
+  local key before after
+  before=$(probe_loads)
+  xdotool mousemove "$((WIN_X + 200))" "$((WIN_Y + 200))" click 1
+  xdotool windowfocus --sync "$PROBE_WINDOW" 2>/dev/null
+  for key in F5 ctrl+r alt+Left BackSpace ctrl+F5 shift+F5 alt+Right; do
+    xdotool key "$key"
+    sleep 0.3
+  done
+  sleep 3
+  after=$(probe_loads)
+  echo "page loads: $before before the keys, $after after"
+  ((after == before)) && kill -0 "$APP_PID"
+}
+check_right_click_on_page_opens_no_menu() {
+  right_click_adds_no_window "$((WIN_X + 300))" "$((WIN_Y + 300))" && kill -0 "$APP_PID"
+}
+check_message_page_after_three_quick_crashes() {
+  # Before each further kill the page has started again: killing a page process
+  # that WebKit is still launching aborts WebKit's own UI process.
+  local i loads shot="$ARTIFACTS/probe-after-crashes.png" area="${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}"
+  for i in 1 2 3; do
+    loads=$(probe_loads)
+    crash_page "$APP_PID" || return 1
+    ((i == 3)) && break
+    for _ in $(seq 1 60); do
+      (($(probe_loads) > loads)) && break
+      sleep 0.5
+    done
+    (($(probe_loads) > loads)) || { echo "the page did not start again after crash $i"; return 1; }
+  done
+  for _ in $(seq 1 30); do
+    sleep 1
+    import -window root "$shot" 2>/dev/null
+    (($(count_pixels "$shot" "$area" blue) > 2000)) && break
+  done
+  echo "blue pixels of the message page: $(count_pixels "$shot" "$area" blue)"
+  (($(count_pixels "$shot" "$area" blue) > 2000))
+}
+check_app_runs_on_after_giving_up() {
+  # the message stays; the app neither retries nor exits by itself
+  sleep 3
+  kill -0 "$APP_PID" && grep -q 'showing the message page' "$WORK/probe.err"
+}
+
 check_local_storage_persists() {
   local first second
   first=$(probe_value "$PROBE_LOG" storage-count)
@@ -233,10 +380,13 @@ check_local_storage_persists() {
 
 APP_CHECKS=(window_title window_size_1280x800 minimum_size_360x640 window_icon_32x32 wm_class
   styled_page_background victory_button_gold quality_chip stage_shows_rendered_scene)
-PROBE_CHECKS=(probe_module_script_runs probe_listed_inline_script_runs
+CRASH_CHECKS=(scene_returns_after_page_process_dies app_runs_on_after_page_process_died)
+PROBE_CHECKS=(probe_module_script_runs page_asked_reload_refused probe_listed_inline_script_runs
   csp_blocks_unlisted_inline_script csp_blocks_other_origin_fetch unknown_key_fails_cleanly
   ambience_clip_decodes
   ambience_clip_is_32khz_mono_24s local_storage_persists)
+PROBE_SESSION_CHECKS=(reload_and_back_keys_do_nothing right_click_on_page_opens_no_menu
+  message_page_after_three_quick_crashes app_runs_on_after_giving_up)
 
 # ---- the real app --------------------------------------------------------------
 for tool in Xvfb xdotool xprop xwininfo import convert python3; do
@@ -252,20 +402,15 @@ echo "display $DISPLAY, artifacts in $ARTIFACTS"
 mkdir -p "$WORK/home"
 start_program "$APP" app "$WORK/home" --ignored-argument extra
 if WINDOW=$(find_window); then
-  read -r WIN_X WIN_Y WIN_W WIN_H < <(xwininfo -id "$WINDOW" |
-    awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-         /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+  read_geometry "$WINDOW"
   # wait until the page has painted its overlay (up to 40 s), then keep the picture
   SHOT="$ARTIFACTS/app.png"
-  for _ in $(seq 1 40); do
-    sleep 1
-    import -window root "$SHOT" 2>/dev/null
-    (($(count_pixels "$SHOT" "400x140+$((WIN_X + WIN_W / 2 - 200))+$((WIN_Y + WIN_H - 140))" \
-      gold) > 3000)) && break
-  done
+  wait_for_overlay "$SHOT" 40
   sleep 2 # let the scene settle for checks that look at it
   import -window root "$SHOT" 2>/dev/null
   for check in "${APP_CHECKS[@]}"; do run_check "$check"; done
+  # last: it may leave the overlay changed
+  run_check right_click_opens_no_menu
 
   close_and_wait "$WINDOW"
   status=$?
@@ -277,6 +422,21 @@ if WINDOW=$(find_window); then
     "$(head -c 300 "$WORK/app.out" "$WORK/app.err" | tr '\n' ' ')"
 else
   report app_window_appears 1 "no window within 30 s: $(head -c 300 "$WORK/app.err")"
+fi
+
+# ---- the real app again: its page process dies ---------------------------------
+mkdir -p "$WORK/crash-home"
+start_program "$APP" app-crash "$WORK/crash-home"
+if WINDOW=$(find_window) && read_geometry "$WINDOW" && wait_for_overlay "$ARTIFACTS/app-crash.png" 40; then
+  for check in "${CRASH_CHECKS[@]}"; do run_check "$check"; done
+  close_and_wait "$WINDOW"
+  status=$?
+  cp "$WORK/app-crash.err" "$ARTIFACTS/app-crash.err"
+  report closing_after_page_process_died_exits_0 "$((status != 0))" "exit status $status"
+else
+  report app_crash_run_starts 1 "no scene within 40 s: $(head -c 300 "$WORK/app-crash.err")"
+  [[ -n $APP_PID ]] && kill "$APP_PID" 2>/dev/null
+  APP_PID=""
 fi
 
 # ---- the probe build, twice with one home (storage must persist) ------------------
@@ -305,6 +465,25 @@ if grep -q 'PROBE done' "$PROBE_LOG"; then
 else
   report probe_page_completes 1 "see $PROBE_LOG"
 fi
+
+# ---- the probe build once more: keys, right click, a page process that keeps dying --
+rm -rf "$WORK/probe-home"
+start_program "$PROBE" probe "$WORK/probe-home"
+for _ in $(seq 1 180); do
+  grep -q 'PROBE done' "$WORK/probe.out" "$WORK/probe.err" 2>/dev/null && break
+  kill -0 "$APP_PID" 2>/dev/null || break
+  sleep 0.5
+done
+if PROBE_WINDOW=$(find_window) && grep -q 'PROBE done' "$WORK/probe.out" "$WORK/probe.err"; then
+  read_geometry "$PROBE_WINDOW"
+  for check in "${PROBE_SESSION_CHECKS[@]}"; do run_check "$check"; done
+  close_and_wait "$PROBE_WINDOW"
+  status=$?
+  report closing_after_giving_up_exits_0 "$((status != 0))" "exit status $status"
+else
+  report probe_session_starts 1 "$(head -c 300 "$WORK/probe.err")"
+fi
+cat "$WORK/probe.out" "$WORK/probe.err" >"$ARTIFACTS/probe-3.log"
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

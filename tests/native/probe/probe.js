@@ -8,6 +8,13 @@ document.addEventListener('securitypolicyviolation', (event) => {
 });
 
 report('module-ran', true);
+
+// The host refuses reloads: a reload the page asks for itself must not happen
+// (a second load would report module-ran again and count 2 here).
+const loads = Number(sessionStorage.getItem('probe.loads') ?? '0') + 1;
+sessionStorage.setItem('probe.loads', String(loads));
+report('page-loads', loads);
+if (loads === 1) location.reload();
 // The document's own inline script is listed by hash in script-src.
 report('listed-inline-ran', window.listedInlineRan === true);
 
