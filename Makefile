@@ -1,9 +1,12 @@
 # QUENTORA — the two commands are `make run` and `make test`.
-.PHONY: run test build page host setup test-cpp test-unit test-browser test-native lint bench install package clean
+.PHONY: run test build page host setup test-cpp test-unit test-browser test-native \
+  test-fuzz fuzz fuzz-build lint bench install package clean
 
 BUILD_DIR ?= build
 PREFIX ?= /usr/local
 JOBS ?= 2
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
 run: build
 	./$(BUILD_DIR)/quentora
@@ -24,7 +27,7 @@ host:
 # Every suite runs even when an earlier one fails; the command fails if any did.
 test: build
 	@failed=""; \
-	for suite in lint test-cpp test-unit test-browser test-native; do \
+	for suite in lint test-cpp test-unit test-browser test-native test-fuzz; do \
 	  $(MAKE) --no-print-directory $$suite || failed="$$failed $$suite"; \
 	done; \
 	if [ -n "$$failed" ]; then echo "FAILED:$$failed"; exit 1; fi; \
@@ -48,6 +51,19 @@ test-browser:
 test-native:
 	tests/native/run.sh $(BUILD_DIR)
 
+# A short fuzz pass of every target; `make fuzz` is the long one.
+test-fuzz:
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
+
+# libFuzzer targets in a clang build of their own (needs the built page in dist/).
+fuzz-build:
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUENTORA_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target quentora-fuzz
+
+fuzz: fuzz-build
+	src/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 # Desktop window vs the same page in Chromium, idle cost, Node and asset benchmarks;
 # prints its time estimate first (knobs: tools/benchmark/run.sh, e.g. BENCH_ONLY=idle).
 bench: build
@@ -60,4 +76,4 @@ package: host
 	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) dist
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) dist
