@@ -1,5 +1,5 @@
 # QUENTORA — the two commands are `make run` and `make test`.
-.PHONY: run test build page host setup test-cpp test-unit test-browser test-native \
+.PHONY: run test build page host setup setup-test test-cpp test-unit test-browser test-native \
   test-fuzz fuzz fuzz-build lint bench install package clean
 
 BUILD_DIR ?= build
@@ -11,8 +11,12 @@ FUZZ_SECONDS ?= 60
 run: build
 	./$(BUILD_DIR)/quentora
 
+# Playing needs only the run set-up; the tests add a browser, Xvfb, clang...
 setup:
-	tools/install-deps.sh
+	tools/install-deps.sh run
+
+setup-test:
+	tools/install-deps.sh test
 
 build: setup
 	$(MAKE) page host
@@ -25,7 +29,7 @@ host:
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Every suite runs even when an earlier one fails; the command fails if any did.
-test: build
+test: setup-test build
 	@failed=""; \
 	for suite in lint test-cpp test-unit test-browser test-native test-fuzz; do \
 	  $(MAKE) --no-print-directory $$suite || failed="$$failed $$suite"; \
