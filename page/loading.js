@@ -8,6 +8,6 @@ export function finishLoading(doc = document) {
 
 /** No WebGL: the notice takes the indicator's place. */
 export function showNoWebGL(doc = document) {
-  finishLoading(doc);
+  doc.getElementById('loading').classList.add('hidden');
   doc.getElementById('nogl').classList.remove('hidden');
 }

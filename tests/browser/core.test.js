@@ -52,20 +52,42 @@ async function stageBrightnessSpread(page) {
 
 describe('start-up in the browser', () => {
   it('a fresh start applies tier 2 for "medium" and draws the scene without page errors', async () => {
-    const opened = await openPage(session.browser, session.server);
+    // Hold the script back until the document has been looked at: the indicator comes
+    // with the document itself, before any script runs.
+    let release;
+    const scriptHeld = new Promise((done) => (release = done));
+    const opened = await openPage(session.browser, session.server, {
+      waitFor: 'commit',
+      beforeGoto: (page) =>
+        page.route('**/assets/*.js', async (route) => {
+          await scriptHeld;
+          await route.continue();
+        }),
+    });
     try {
+      const loading = opened.page.locator('#loading');
+      await loading.waitFor({ state: 'visible', timeout: 30000 });
+      expect(await loading.getAttribute('role')).toBe('progressbar');
+      expect(await loading.getAttribute('aria-label')).toBe('Filling the tub');
+      release();
       const first = await firstQualityLine(opened);
       expect(first.type).toBe('info');
       expect(first.text).toBe('[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)');
       expect(await opened.page.locator('#stage canvas').count()).toBe(1);
-      const menuCancelled = await opened.page.evaluate(() => {
-        const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
-        return !document.querySelector('#stage canvas').dispatchEvent(event);
-      });
-      expect(menuCancelled).toBe(true);
+      // the browser's own menu never opens, wherever the right click lands
+      const menuCancelled = await opened.page.evaluate(() =>
+        ['#stage canvas', '#victoryBtn', '#muteBtn', '#hint', '#overlayBtn', '.mc-knob'].map(
+          (selector) => {
+            const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+            return !document.querySelector(selector).dispatchEvent(event);
+          },
+        ),
+      );
+      expect(menuCancelled).toEqual([true, true, true, true, true, true]);
       // give the loop time to draw a few frames on the software renderer
       await opened.page.waitForTimeout(2500);
       expect(await stageBrightnessSpread(opened.page)).toBeGreaterThan(4);
+      await expect.poll(() => loading.isVisible(), { timeout: 30000 }).toBe(false);
       expect(opened.errors).toEqual([]);
     } finally {
       await opened.close();
@@ -103,7 +125,7 @@ describe('start-up in the browser', () => {
     }
   });
 
-  it('without WebGL stops at the renderer: static overlay only, no handlers, one error', async () => {
+  it('without WebGL stops at the renderer: static overlay and the notice, no handlers, one error', async () => {
     const context = await session.browser.newContext({ viewport: { width: 1280, height: 800 } });
     await context.addInitScript(() => {
       const getContext = HTMLCanvasElement.prototype.getContext;
@@ -122,8 +144,11 @@ describe('start-up in the browser', () => {
       expect(errors.map((e) => e.message)).toEqual([expect.stringMatching(/WebGL context/)]);
       expect(await page.locator('#stage canvas').count()).toBe(0);
       expect(lines.filter((l) => QUALITY_LINE.test(l))).toEqual([]);
-      // VICTORY is on the page but nothing answers it
-      await page.click('#victoryBtn');
+      // the notice takes the loading indicator's place
+      expect(await page.locator('#nogl').isVisible()).toBe(true);
+      expect(await page.locator('#loading').isVisible()).toBe(false);
+      // VICTORY is on the page (under the notice) but nothing answers it
+      await page.locator('#victoryBtn').dispatchEvent('click');
       expect(await page.locator('#overlay').getAttribute('class')).toMatch(/\bhidden\b/);
     } finally {
       await context.close();

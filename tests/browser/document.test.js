@@ -91,13 +91,26 @@ body
       p#overlayLine.overlay-line "The bubbles are managed."
       p#overlayStats.overlay-stats
       button#overlayBtn [type=button] "Keep soaking"
-  div#nogl.hidden "WebGL is not available in this browser."`;
+  div#nogl.hidden "WebGL is not available in this browser."
+  div#loading [aria-label=Filling the tub, role=progressbar]
+    svg.brand-mark [aria-hidden=true, viewBox=0 0 32 32]
+      circle [cx=11, cy=20, fill=none, r=5, stroke=#d9a441, stroke-width=2]
+      circle [cx=21, cy=13, fill=none, r=3.4, stroke=#58c7d9, stroke-width=2]
+      circle [cx=24, cy=21, fill=#d9a441, r=2.2]
+    span "Filling the tub…"
+  div#readout [aria-live=polite]`;
 
 const HINT =
   'Excavator rig (quality — click the mirror or use the QUALITY buttons below): left stick — ' +
   '<b>JETS</b>, right stick — <b>DRAIN</b> (0 empty, 100 full); knobs — <b>BUBBLES</b>, ' +
   '<b>HEAT</b>, <b>LIGHTS</b>. Benches, candles and puddles are draggable. Perfect setup ' +
   'deserves <b>VICTORY</b>.';
+
+// The keys, in a second short line after the hint's own text.
+const HINT_KEYS =
+  '<br><span class="hint-keys">Keys: <b>1</b>–<b>5</b> choose a control, <b>↑</b> <b>↓</b> ' +
+  'set it, <b>V</b> victory, <b>M</b> mute, <b>Q</b> quality, <b>H</b> help, <b>Esc</b> close.' +
+  '</span>';
 
 const HIDDEN_AT_LOAD = [
   'hint',
@@ -160,7 +173,11 @@ async function parsedDocument() {
         if (attrs.length) line += ` [${attrs.join(', ')}]`;
         const kids = [...el.children];
         // Running text with bold words is compared as markup on its own.
-        if (kids.length > 0 && kids.every((k) => k.localName === 'b')) {
+        const inline = ['b', 'br', 'span'];
+        if (
+          kids.some((k) => k.localName === 'b') &&
+          kids.every((k) => inline.includes(k.localName))
+        ) {
           lines.push(`${line} <markup>`);
           return;
         }
@@ -237,7 +254,7 @@ describe('the built document', () => {
   it('has the exact element tree, attributes and texts', async () => {
     const doc = await parsedDocument();
     expect(doc.body).toBe(BODY.trim());
-    expect(doc.hint).toBe(HINT);
+    expect(doc.hint).toBe(HINT + HINT_KEYS);
     expect(doc.hiddenIds).toEqual(HIDDEN_AT_LOAD);
   });
 
@@ -411,13 +428,54 @@ describe('layouts', () => {
     expect(m.actions.right).toBe(width - 18);
     if (wide) expect(m.actions.bottom).toBe(800 - 22);
     else expect(m.actions.top).toBe(14);
-    // VICTORY sits centred at the bottom in both layouts.
-    expect(m.victory.cx).toBeCloseTo(width / 2, 0);
+    // VICTORY sits centred at the bottom, except where that would cover CONTROL.
+    expect(m.victory.cx).toBeCloseTo(Math.max(width / 2, 226), 0);
     expect(m.victory.bottom).toBe(800 - 22);
-    // The chip (wide) and CONTROL (narrow) take the same bottom-left place.
+    // The chip (wide) and CONTROL (narrow) take the same bottom-left place; where VICTORY
+    // would reach the chip, the chip sits a row higher.
     const corner = wide ? m.chipBox : m.controlBox;
     expect(corner.left).toBe(12);
-    expect(corner.bottom).toBe(800 - 14);
+    expect(corner.bottom).toBe(width > 720 && width <= 1010 ? 800 - 88 : 800 - 14);
+  });
+
+  it.each([
+    [360, 640],
+    [480, 800],
+    [720, 900],
+    [800, 700],
+    [1011, 700],
+    [1280, 800],
+  ])('at %i x %i no two visible HUD buttons overlap', async (width, height) => {
+    await resize(width, height);
+    const boxes = await page.evaluate(() =>
+      [...document.querySelectorAll('button')]
+        .filter((b) => b.getClientRects().length > 0 && !b.closest('.hidden'))
+        .map((b) => {
+          const r = b.getBoundingClientRect();
+          return {
+            name: b.id || b.dataset.q,
+            left: r.left,
+            right: r.right,
+            top: r.top,
+            bottom: r.bottom,
+          };
+        }),
+    );
+    expect(boxes.map((b) => b.name)).toContain('victoryBtn');
+    const overlaps = [];
+    for (const a of boxes) {
+      for (const b of boxes) {
+        const apart =
+          a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+        if (a.name < b.name && !apart) overlaps.push(`${a.name} × ${b.name}`);
+      }
+    }
+    expect(overlaps).toEqual([]);
+    // every one inside the window, so it can be pressed
+    for (const b of boxes) {
+      expect(b.left >= 0 && b.top >= 0 && b.right <= width && b.bottom <= height).toBe(true);
+    }
+    await resize(1280);
   });
 
   it('keeps an open console to narrow windows, whatever its class says', async () => {

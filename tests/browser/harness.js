@@ -90,12 +90,20 @@ export function launchChromium() {
 
 /**
  * Opens the page in a fresh context. `storage` seeds localStorage before the
- * page's own script runs. The result collects console lines and page errors.
+ * page's own script runs; `beforeGoto(page)` may set up routes or scripts first.
+ * The result collects console lines and page errors.
  */
 export async function openPage(
   browser,
   server,
-  { width = 1280, height = 800, deviceScaleFactor = 1, storage = {}, waitFor = 'load' } = {},
+  {
+    width = 1280,
+    height = 800,
+    deviceScaleFactor = 1,
+    storage = {},
+    waitFor = 'load',
+    beforeGoto = async () => {},
+  } = {},
 ) {
   const context = await browser.newContext({
     viewport: { width, height },
@@ -111,6 +119,7 @@ export async function openPage(
   const errors = [];
   page.on('console', (msg) => consoleLines.push({ type: msg.type(), text: msg.text() }));
   page.on('pageerror', (err) => errors.push(err));
+  await beforeGoto(page);
   await page.goto(server.url, { waitUntil: waitFor });
   return { page, context, consoleLines, errors, close: () => context.close() };
 }
