@@ -231,17 +231,6 @@ check_quality_chip() {
 
 victory_geometry() { echo "400x140+$((WIN_X + WIN_W / 2 - 200))+$((WIN_Y + WIN_H - 140))"; }
 
-# wait_for_overlay <shot> <seconds>: until the page has painted its gold VICTORY
-# button, keeping the last screenshot in <shot>
-wait_for_overlay() {
-  for _ in $(seq 1 "$2"); do
-    sleep 1
-    import -window root "$1" 2>/dev/null
-    (($(count_pixels "$1" "$(victory_geometry)" gold) > 3000)) && return 0
-  done
-  return 1
-}
-
 check_stage_shows_rendered_scene() {
   # The 3D scene, not a flat clear colour: the middle of the stage (tub, water,
   # pods) has real contrast and shows the water's pale turquoise (green and blue
@@ -253,6 +242,19 @@ check_stage_shows_rendered_scene() {
     awk -F '[(),]' 'NR > 1 { r = $3 + 0; g = $4 + 0; b = $5 + 0; if (g > 120 && g >= r + 12 && b >= r + 12) n++ } END { print n + 0 }')
   echo "grey spread $spread, turquoise pixels $turquoise"
   python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) > 0.05 else 1)' "$spread" && ((turquoise > 2000))
+}
+
+# wait_for_scene <shot> <deadline in $SECONDS>: until the overlay and the rendered
+# scene show (the page paints its overlay and a loading note first), keeping the
+# last screenshot in <shot>
+wait_for_scene() {
+  while ((SECONDS < $2)); do
+    sleep 1
+    import -window root "$1" 2>/dev/null
+    SHOT=$1 check_stage_shows_rendered_scene >/dev/null &&
+      (($(count_pixels "$1" "$(victory_geometry)" gold) > 3000)) && return 0
+  done
+  return 1
 }
 
 check_right_click_opens_no_menu() {
@@ -267,12 +269,7 @@ check_scene_returns_after_page_process_dies() {
   local started=$SECONDS
   crash_page "$APP_PID" || return 1
   SHOT="$ARTIFACTS/app-after-crash.png"
-  wait_for_overlay "$SHOT" 30 || { echo "no overlay within 30 s"; return 1; }
-  while ((SECONDS - started < 30)); do
-    check_stage_shows_rendered_scene >/dev/null && break
-    sleep 1
-    import -window root "$SHOT" 2>/dev/null
-  done
+  wait_for_scene "$SHOT" $((started + 30))
   echo "back after $((SECONDS - started)) s"
   check_stage_shows_rendered_scene
 }
@@ -403,9 +400,10 @@ mkdir -p "$WORK/home"
 start_program "$APP" app "$WORK/home" --ignored-argument extra
 if WINDOW=$(find_window); then
   read_geometry "$WINDOW"
-  # wait until the page has painted its overlay (up to 40 s), then keep the picture
+  # wait until the page has painted its overlay and the scene (up to 60 s), then
+  # keep the picture
   SHOT="$ARTIFACTS/app.png"
-  wait_for_overlay "$SHOT" 40
+  wait_for_scene "$SHOT" $((SECONDS + 60))
   sleep 2 # let the scene settle for checks that look at it
   import -window root "$SHOT" 2>/dev/null
   for check in "${APP_CHECKS[@]}"; do run_check "$check"; done
@@ -427,14 +425,15 @@ fi
 # ---- the real app again: its page process dies ---------------------------------
 mkdir -p "$WORK/crash-home"
 start_program "$APP" app-crash "$WORK/crash-home"
-if WINDOW=$(find_window) && read_geometry "$WINDOW" && wait_for_overlay "$ARTIFACTS/app-crash.png" 40; then
+if WINDOW=$(find_window) && read_geometry "$WINDOW" &&
+  wait_for_scene "$ARTIFACTS/app-crash.png" $((SECONDS + 60)); then
   for check in "${CRASH_CHECKS[@]}"; do run_check "$check"; done
   close_and_wait "$WINDOW"
   status=$?
   cp "$WORK/app-crash.err" "$ARTIFACTS/app-crash.err"
   report closing_after_page_process_died_exits_0 "$((status != 0))" "exit status $status"
 else
-  report app_crash_run_starts 1 "no scene within 40 s: $(head -c 300 "$WORK/app-crash.err")"
+  report app_crash_run_starts 1 "no scene within 60 s: $(head -c 300 "$WORK/app-crash.err")"
   [[ -n $APP_PID ]] && kill "$APP_PID" 2>/dev/null
   APP_PID=""
 fi
