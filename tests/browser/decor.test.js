@@ -2,10 +2,13 @@
 // driven by real pointer events at the screen positions of known scene objects, computed
 // from the camera's rest pose. Run `npm run build` first.
 import { describe, expect, it } from 'vitest';
-import { QUALITY_LINE, openPage, screenOf, useBrowserSession, waitForConsole } from './harness.js';
-
-const START_TIMEOUT = 240000;
-const TEST_TIMEOUT = 420000;
+import {
+  TEST_TIMEOUT,
+  animationFrames,
+  openReady,
+  screenOf,
+  useBrowserSession,
+} from './harness.js';
 
 const RIGHT_BENCH_TOP = [4.55, 0.34, -1.85];
 const UPPER_LEFT_STACK_FRONT = [-4.56, 1.435 + 0.06, -6.32 + 0.15];
@@ -15,25 +18,6 @@ const BESIDE_FLOOR_CANDLE = [3.06 - 0.11, 0.05, 1.72];
 const MIRROR_CENTRE = [0, 1.1, -6.4];
 
 const session = useBrowserSession();
-
-async function openReady(options = {}) {
-  const opened = await openPage(session.browser, session.server, { waitFor: 'commit', ...options });
-  await waitForConsole(opened.consoleLines, QUALITY_LINE, START_TIMEOUT);
-  opened.page.setDefaultTimeout(START_TIMEOUT);
-  await frames(opened.page, 3);
-  return opened;
-}
-
-function frames(page, n) {
-  return page.evaluate(
-    (count) =>
-      new Promise((done) => {
-        const step = (left) => (left === 0 ? done() : requestAnimationFrame(() => step(left - 1)));
-        step(count);
-      }),
-    n,
-  );
-}
 
 /** A square patch of the window around a screen point, as a PNG. */
 function patch(page, { x, y }, half = 12) {
@@ -71,7 +55,7 @@ function patchDifference(page, a, b) {
 /** How much a patch changes by itself between two frames (flicker), for a fair threshold. */
 async function noiseAt(page, point, half) {
   const a = await patch(page, point, half);
-  await frames(page, 4);
+  await animationFrames(page, 4);
   const b = await patch(page, point, half);
   return patchDifference(page, a, b);
 }
@@ -80,7 +64,7 @@ describe('decor on the page', () => {
   it(
     'moves a bench dragged with the mouse',
     async () => {
-      const { page, errors, close } = await openReady();
+      const { page, errors, close } = await openReady(session);
       try {
         const from = screenOf(RIGHT_BENCH_TOP);
         const to = screenOf([3.2, 0.17, -3.4]);
@@ -95,7 +79,7 @@ describe('decor on the page', () => {
           );
         }
         await page.mouse.up();
-        await frames(page, 4);
+        await animationFrames(page, 4);
         const after = await patch(page, from, 20);
         expect(await patchDifference(page, before, after)).toBeGreaterThan(4 * noise + 6);
         expect(errors).toEqual([]);
@@ -109,7 +93,7 @@ describe('decor on the page', () => {
   it(
     'opens the swan menu at a pressed towel stack and closes it with "Make a swan"',
     async () => {
-      const { page, errors, close } = await openReady();
+      const { page, errors, close } = await openReady(session);
       try {
         const at = screenOf(UPPER_LEFT_STACK_FRONT);
         const before = await patch(page, at, 14);
@@ -125,7 +109,7 @@ describe('decor on the page', () => {
 
         await page.locator('#swanMake').click();
         expect(await menu.evaluate((m) => m.classList.contains('hidden'))).toBe(true);
-        await frames(page, 4);
+        await animationFrames(page, 4);
         // the stack has become a swan: the patch looks different
         const after = await patch(page, at, 14);
         expect(await patchDifference(page, before, after)).toBeGreaterThan(3);
@@ -140,14 +124,14 @@ describe('decor on the page', () => {
   it(
     'lays a candle down on a double-click',
     async () => {
-      const { page, errors, close } = await openReady();
+      const { page, errors, close } = await openReady(session);
       try {
         const beside = screenOf(BESIDE_FLOOR_CANDLE);
         const noise = await noiseAt(page, beside, 4);
         const before = await patch(page, beside, 4);
         const body = screenOf(FLOOR_CANDLE_BODY);
         await page.mouse.dblclick(body.x, body.y);
-        await frames(page, 4);
+        await animationFrames(page, 4);
         const after = await patch(page, beside, 4);
         expect(await patchDifference(page, before, after)).toBeGreaterThan(4 * noise + 6);
         expect(errors).toEqual([]);
@@ -164,7 +148,9 @@ describe('decor on the page', () => {
       const centre = screenOf(MIRROR_CENTRE);
       const shots = [];
       for (const level of ['high', 'uhigh']) {
-        const { page, errors, close } = await openReady({ storage: { 'quentora.quality': level } });
+        const { page, errors, close } = await openReady(session, {
+          storage: { 'quentora.quality': level },
+        });
         try {
           shots.push(await patch(page, centre, 60));
           expect(errors).toEqual([]);

@@ -5,7 +5,7 @@ import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, existsSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
-import { PerspectiveCamera, Vector3 } from 'three';
+import { Euler, Matrix4, PerspectiveCamera, Vector3 } from 'three';
 import { chromium } from 'playwright-core';
 import { afterAll, beforeAll } from 'vitest';
 
@@ -164,4 +164,76 @@ export function screenOf(world, { width, height } = { width: 1280, height: 800 }
   camera.updateMatrixWorld();
   const p = new Vector3(...world).project(camera);
   return { x: (p.x * 0.5 + 0.5) * width, y: (-p.y * 0.5 + 0.5) * height };
+}
+
+/** Mean absolute pixel difference of two page screenshots, 0 to 255. */
+export async function screenshotDifference(page, a, b) {
+  return page.evaluate(
+    async ([urlA, urlB]) => {
+      const pixels = async (url) => {
+        const image = new Image();
+        image.src = url;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const ctx = canvas.getContext('2d');
+        ctx.drawImage(image, 0, 0);
+        return ctx.getImageData(0, 0, image.width, image.height).data;
+      };
+      const [pa, pb] = await Promise.all([pixels(urlA), pixels(urlB)]);
+      let sum = 0;
+      for (let i = 0; i < pa.length; i += 4) {
+        sum += Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]);
+        sum += Math.abs(pa[i + 2] - pb[i + 2]);
+      }
+      return sum / ((pa.length / 4) * 3);
+    },
+    [a, b].map((png) => `data:image/png;base64,${png.toString('base64')}`),
+  );
+}
+
+/** Start-up compiles every shader in software, which takes long on a busy machine. */
+export const START_TIMEOUT = 240000;
+export const TEST_TIMEOUT = 420000;
+
+/** Waits for `n` animation frames of the page. */
+export function animationFrames(page, n) {
+  return page.evaluate(
+    (count) =>
+      new Promise((done) => {
+        const step = (left) => (left === 0 ? done() : requestAnimationFrame(() => step(left - 1)));
+        step(count);
+      }),
+    n,
+  );
+}
+
+/** Opens the page and waits until the first tier is applied and a few frames are drawn. */
+export async function openReady(session, options = {}) {
+  const opened = await openPage(session.browser, session.server, { waitFor: 'commit', ...options });
+  await waitForConsole(opened.consoleLines, QUALITY_LINE, START_TIMEOUT);
+  opened.page.setDefaultTimeout(START_TIMEOUT);
+  // A few frames so the scene's world matrices are current.
+  await animationFrames(opened.page, 3);
+  return opened;
+}
+
+/** A mouse drag from one window point to another. */
+export async function dragMouse(page, from, to, { steps = 12, button = 'left' } = {}) {
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down({ button });
+  await page.mouse.move(to.x, to.y, { steps });
+  await page.mouse.up({ button });
+}
+
+/** The pods in the landscape layout. */
+export const LEFT_POD = { position: [-3.4, 0, 0.59], rotation: [0.012, 0.45, 0.016] };
+export const RIGHT_POD = { position: [3.46, 0, 1.1], rotation: [-0.01, -0.5, -0.012] };
+
+/** World position of a point given in a pod's own frame. */
+export function podPoint(pod, local) {
+  const matrix = new Matrix4().makeRotationFromEuler(new Euler(...pod.rotation, 'XYZ'));
+  matrix.setPosition(...pod.position);
+  return new Vector3(...local).applyMatrix4(matrix).toArray();
 }
