@@ -41,19 +41,19 @@ export function contentSecurityPolicy(dist = DIST) {
 }
 
 /**
- * Serves dist/ on a free loopback port. `routes` may answer a path itself
- * (return true when it did), e.g. to make the ambience clip fail.
+ * Serves dist/ (or another build of the page) on a free loopback port. `routes` may
+ * answer a path itself (return true when it did), e.g. to make the ambience clip fail.
  */
-export async function startServer({ routes = () => false } = {}) {
-  const csp = contentSecurityPolicy();
+export async function startServer({ routes = () => false, dist = DIST } = {}) {
+  const csp = contentSecurityPolicy(dist);
   const requests = [];
   const server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     requests.push(path);
     if (routes(path, req, res)) return;
     const rel = path === '/' ? 'index.html' : path.replace(/^\/+/, '');
-    const file = normalize(join(DIST, rel));
-    if (!file.startsWith(DIST) || !existsSync(file)) {
+    const file = normalize(join(dist, rel));
+    if (!file.startsWith(dist) || !existsSync(file)) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('not found');
       return;
