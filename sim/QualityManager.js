@@ -1,5 +1,7 @@
 import {
+  FLOOR_TIER,
   createQualitySampler,
+  dropWindow,
   effectiveTier,
   isQualityLevel,
   nextLevel,
@@ -12,14 +14,22 @@ import {
 
 // How long the mode tag stays up after a mirror click, in seconds.
 const MODE_TAG_SECONDS = 1.8;
+/** A window without focus draws at most this many frames a second. */
+export const IDLE_FPS = 15;
+/** The richest tier drawn without the post-processing chain. */
+const DIRECT_DRAW_TIER = 3;
 
-function markMaterialForRebuild(object) {
+/**
+ * Releases a material's shader programs; the renderer builds the ones now needed at the
+ * next draw, so programs of a tier left behind do not linger.
+ */
+function releasePrograms(object) {
   const material = object.material;
   if (!material) return;
   if (Array.isArray(material)) {
-    for (let i = 0; i < material.length; i++) material[i].needsUpdate = true;
+    for (let i = 0; i < material.length; i++) material[i].dispose();
   } else {
-    material.needsUpdate = true;
+    material.dispose();
   }
 }
 
@@ -30,7 +40,8 @@ function markMaterialForRebuild(object) {
  *
  * `view` supplies the window's inner size (innerWidth, innerHeight); `storage`
  * is the page's local storage or null; `targets` holds the scene objects a tier
- * touches: water, bubbles, candles and vanity (the mirror wall).
+ * touches: water, bubbles, candles, vanity (the mirror wall) and world (the lighting
+ * the software floor trims).
  */
 export class QualityManager {
   constructor({
@@ -66,6 +77,7 @@ export class QualityManager {
     this.sampler = createQualitySampler();
     this.level = readStoredLevel(storage);
     this.appliedTier = -1;
+    this.idle = false;
     this.modeTagTimer = null;
     // Bound once so they can be handed to the HUD and the input routing.
     this.onSetQuality = this.onSetQuality.bind(this);
@@ -83,28 +95,62 @@ export class QualityManager {
     return effectiveTier(this.level, this.sampler.autoTier);
   }
 
+  /** Whether the tier in force draws through the post-processing chain. */
+  get usesComposer() {
+    return this.appliedTier < DIRECT_DRAW_TIER;
+  }
+
   applyTier(tier) {
     const row = this.tiers[tier];
-    const { water, bubbles, candles, vanity } = this.targets;
+    const { water, bubbles, candles, vanity, world } = this.targets;
+    const wasComposed = this.appliedTier >= 0 && this.usesComposer;
     this.appliedTier = tier;
     this.renderer.setPixelRatio(row.pr);
     this.composer.setPixelRatio(row.pr);
     this.bloomPass.enabled = tier <= 1;
-    this.fxaaPass.enabled = row.pr < 1.4 && tier !== 3;
-    water.setLOD(tier === 3);
-    bubbles.setSphereLOD(tier === 3);
-    this.timing.minFrameInterval = row.maxFps > 0 ? 1 / row.maxFps : 0;
+    this.fxaaPass.enabled = row.pr < 1.4 && tier < DIRECT_DRAW_TIER;
+    water.setLOD(tier >= DIRECT_DRAW_TIER);
+    bubbles.setSphereLOD(tier >= DIRECT_DRAW_TIER);
+    this.#applyFrameCap();
     this.updateFxaaResolution();
+    // Drawing directly, the chain's targets would only hold memory; they come back when used.
+    if (wasComposed && !this.usesComposer) this.#releaseComposerTargets();
     const shadowMap = this.renderer.shadowMap;
-    if (shadowMap.enabled !== row.shadows) {
+    const floor = tier === FLOOR_TIER;
+    if (shadowMap.enabled !== row.shadows || world.softwareFloor !== floor) {
       shadowMap.enabled = row.shadows;
-      // Every shader is rebuilt with or without shadow lookups.
-      this.scene.traverse(markMaterialForRebuild);
+      world.setSoftwareFloor(floor);
+      // Every shader is rebuilt with or without shadow lookups and the trimmed lighting.
+      this.scene.traverse(releasePrograms);
     }
     bubbles.setQuality(row.bubbleScale, row.sizeScale);
     candles.setGlowScale(row.glowScale);
     vanity.setMirrorReal(this.level === 'uhigh');
     this.log.info(qualityLine(tier, row));
+  }
+
+  #releaseComposerTargets() {
+    this.composer.renderTarget1.dispose();
+    this.composer.renderTarget2.dispose();
+    this.bloomPass.dispose();
+  }
+
+  /** The tier's frame cap, or the idle cap when that is lower. */
+  #applyFrameCap() {
+    const maxFps = this.tiers[this.appliedTier].maxFps;
+    const tierInterval = maxFps > 0 ? 1 / maxFps : 0;
+    this.timing.minFrameInterval = this.idle ? Math.max(tierInterval, 1 / IDLE_FPS) : tierInterval;
+  }
+
+  /**
+   * A window without focus draws at the idle cap; frames taken under it are not judged,
+   * or a machine that is only idling would lose its tier for good.
+   */
+  setIdle(idle) {
+    if (idle === this.idle) return;
+    this.idle = idle;
+    dropWindow(this.sampler);
+    if (this.appliedTier >= 0) this.#applyFrameCap();
   }
 
   /** The first tier at start-up, from the stored level. */
@@ -127,6 +173,7 @@ export class QualityManager {
     this.level = level;
     this.sampler.autoTier = 0;
     this.sampler.firstSampleDone = false;
+    this.sampler.slowSeconds = 0;
     writeStoredLevel(this.storage, level);
     this.applyTier(this.effectiveTier());
   }
@@ -144,6 +191,7 @@ export class QualityManager {
   #pressLevel(level) {
     this.level = level;
     this.sampler.autoTier = 0;
+    this.sampler.slowSeconds = 0;
     writeStoredLevel(this.storage, this.level);
     this.applyTier(this.effectiveTier());
     const tag = this.getModeTag();
@@ -162,7 +210,8 @@ export class QualityManager {
 
   /** One processed frame for the frame-rate window (its own capped delta). */
   sample(rawDelta) {
-    if (sampleFrame(this.sampler, rawDelta, this.clock.elapsedTime)) {
+    if (this.idle) return;
+    if (sampleFrame(this.sampler, rawDelta, this.clock.elapsedTime, this.appliedTier)) {
       this.applyTier(this.effectiveTier());
     }
   }

@@ -23,8 +23,12 @@ function fixture({ stored = null, dpr = 1, withTag = true } = {}) {
       return this.pr;
     },
   };
-  const composer = { setPixelRatio: (p) => calls.push(['composer.pr', p]) };
-  const bloomPass = { enabled: true };
+  const composer = {
+    setPixelRatio: (p) => calls.push(['composer.pr', p]),
+    renderTarget1: { dispose: () => calls.push(['composer.target1.dispose']) },
+    renderTarget2: { dispose: () => calls.push(['composer.target2.dispose']) },
+  };
+  const bloomPass = { enabled: true, dispose: () => calls.push(['bloom.dispose']) };
   const resolution = {
     x: 0,
     y: 0,
@@ -46,6 +50,13 @@ function fixture({ stored = null, dpr = 1, withTag = true } = {}) {
     },
     candles: { setGlowScale: (g) => calls.push(['candles.glow', g]) },
     vanity: { setMirrorReal: (r) => calls.push(['mirror.real', r]) },
+    world: {
+      softwareFloor: false,
+      setSoftwareFloor(on) {
+        this.softwareFloor = on;
+        calls.push(['world.floor', on]);
+      },
+    },
   };
   const tag = withTag ? { textContent: 'MEDIUM', classes: new Set(['hidden']) } : null;
   if (tag) {
@@ -110,6 +121,7 @@ describe('QualityManager start', () => {
       ['composer.pr', 0.9],
       ['water.lod', false],
       ['bubbles.lod', false],
+      ['world.floor', false],
       ['bubbles.quality', 0.55, 1.3],
       ['candles.glow', 1.15],
       ['mirror.real', false],
@@ -143,17 +155,32 @@ describe('QualityManager start', () => {
 });
 
 describe('shadow switch', () => {
-  it('rebuilds every material, list entries included, only when shadows change', () => {
+  it('releases the programs of every material, list entries included, only when shadows change', () => {
     const f = fixture({ stored: 'low' });
+    const released = [0, 0, 0];
+    [f.single, ...f.pair].forEach((material, i) =>
+      material.addEventListener('dispose', () => (released[i] += 1)),
+    );
     f.manager.start(); // shadows were already off: nothing to rebuild
-    const versions = () => [f.single.version, f.pair[0].version, f.pair[1].version];
-    expect(versions()).toEqual([0, 0, 0]);
+    expect(released).toEqual([0, 0, 0]);
     f.manager.onSetQuality('medium');
     expect(f.renderer.shadowMap.enabled).toBe(true);
-    expect(versions()).toEqual([1, 1, 1]);
+    expect(released).toEqual([1, 1, 1]);
     f.manager.onSetQuality('high');
-    expect(versions()).toEqual([1, 1, 1]);
+    expect(released).toEqual([1, 1, 1]);
     expect(f.renderer.shadowMap.needsUpdate).toBe(true);
+  });
+
+  it('frees the post-processing targets on going to a tier that draws directly', () => {
+    const f = fixture({ stored: 'high' });
+    f.manager.start();
+    f.manager.onSetQuality('low');
+    expect(f.calls.filter(([name]) => name.endsWith('dispose'))).toEqual([
+      ['composer.target1.dispose'],
+      ['composer.target2.dispose'],
+      ['bloom.dispose'],
+    ]);
+    expect(f.manager.usesComposer).toBe(false);
   });
 });
 
@@ -230,6 +257,52 @@ describe('chip selection and mirror cycle', () => {
     runAt(f, 60); // healthy first window
     f.manager.cycleQuality();
     runAt(f, 25); // a later window at 25 changes nothing
+    expect(f.manager.appliedTier).toBe(0);
+  });
+});
+
+describe('software floor and idle cap', () => {
+  it('drops tier 3 to the floor after 4 s under 12 fps, with a line of the same form', () => {
+    const f = fixture({ stored: 'low' });
+    f.manager.start();
+    f.clock.elapsedTime = 10;
+    runAt(f, 35); // the first window: fine
+    runAt(f, 10); // tier 3 already: the downgrade to 3 changes nothing
+    expect(f.manager.appliedTier).toBe(3);
+    runAt(f, 10, 2);
+    expect(f.manager.appliedTier).toBe(4);
+    expect(f.lines.at(-1)).toBe('[QUENTORA] quality level 4 (pr 0.5, shadows false, bubbles x0.4)');
+    expect(f.calls).toContainEqual(['world.floor', true]);
+    expect(f.renderer.pr).toBe(0.5);
+    runAt(f, 60, 3); // fast again: the downgrade never goes back up
+    expect(f.manager.appliedTier).toBe(4);
+    f.manager.onSetQuality('high'); // a choice of the user's starts afresh
+    expect(f.manager.appliedTier).toBe(0);
+    expect(f.calls.at(-4)).toEqual(['world.floor', false]);
+  });
+
+  it.each([
+    ['high', 0, 1 / 15],
+    ['low', 1 / 24, 1 / 15],
+  ])('at level %s an idle window caps frames at 15 a second', (stored, capped, idle) => {
+    const f = fixture({ stored });
+    f.manager.start();
+    expect(f.timing.minFrameInterval).toBeCloseTo(capped, 12);
+    f.manager.setIdle(true);
+    expect(f.timing.minFrameInterval).toBeCloseTo(idle, 12);
+    f.manager.setIdle(false);
+    expect(f.timing.minFrameInterval).toBeCloseTo(capped, 12);
+  });
+
+  it('does not judge frames taken under the idle cap', () => {
+    const f = fixture({ stored: 'high' });
+    f.manager.start();
+    f.manager.setIdle(true);
+    f.clock.elapsedTime = 10;
+    for (let i = 0; i < 100; i++) f.manager.sample(1 / 15);
+    expect(f.manager.appliedTier).toBe(0);
+    f.manager.setIdle(false);
+    runAt(f, 60);
     expect(f.manager.appliedTier).toBe(0);
   });
 });

@@ -55,6 +55,9 @@ export class World {
     this.random = random;
 
     this.lights = createLights(scene);
+    // The environment the renderer set up, kept to hand back when the floor is left.
+    this.environment = scene.environment;
+    this.softwareFloor = false;
     this.tubParts = buildTub();
     scene.add(this.tubParts.group);
     this.water = new WaterSurface(TUB_RADIUS + 0.06, WATER_BASE_Y, WATER_DEPTH);
@@ -114,6 +117,17 @@ export class World {
       const spot = PORTRAIT_BENCH_SPOTS[k % PORTRAIT_BENCH_SPOTS.length];
       this.placeDecor(bench, spot[0], spot[1]);
     });
+  }
+
+  /**
+   * The software floor trims lighting where it hardly shows: two faint fill lights and
+   * the dim environment reflections go, and every lit shader gets cheaper.
+   */
+  setSoftwareFloor(on) {
+    this.softwareFloor = on;
+    this.lights.amberLight.visible = !on;
+    this.lights.rimLight.visible = !on;
+    this.scene.environment = on ? null : this.environment;
   }
 
   /** VICTORY: a burst now, and more from the frame steps until the window ends. */

@@ -23,6 +23,11 @@ export class FrameClock {
     this.elapsedTime = 0;
   }
 
+  /** Stops the watch; the next `getDelta` starts it again, so a pause adds no time. */
+  stop() {
+    this.running = false;
+  }
+
   getDelta() {
     const nowMs = this.now();
     if (!this.running) {

@@ -5,12 +5,13 @@ import { SwanMenu } from '../page/SwanMenu.js';
 import { wireHud } from '../page/hud.js';
 import { finishLoading, showNoWebGL } from '../page/loading.js';
 import { SoundEngine } from '../sound/SoundEngine.js';
+import { ContextLoss } from './ContextLoss.js';
 import { GamepadInput } from './GamepadInput.js';
 import { InputRouter } from './InputRouter.js';
 import { KeyboardInput } from './KeyboardInput.js';
 import { QualityManager } from './QualityManager.js';
 import { Tub } from './Tub.js';
-import { frameDrawn } from './benchProbe.js';
+import { exposeBenchProbe, frameDrawn } from './benchProbe.js';
 import { ViewLayout } from './ViewLayout.js';
 import { World } from './World.js';
 import {
@@ -85,6 +86,7 @@ const quality = new QualityManager({
     bubbles: world.bubbles,
     candles: world.candles,
     vanity: world.vanityWall,
+    world,
   },
   getModeTag: () => document.getElementById('modeTag'),
 });
@@ -140,6 +142,11 @@ const layout = new ViewLayout({
 });
 layout.start();
 
+// A lost WebGL context pauses the drawing; its return brings the same scene back.
+const contextLoss = new ContextLoss({ canvas, renderer, scene, world });
+contextLoss.start();
+if (import.meta.env.MODE === 'bench') exposeBenchProbe(renderer, camera);
+
 // The first tier, from the stored level.
 quality.start();
 
@@ -156,14 +163,15 @@ function frame() {
   // The night fade follows the zoom the previous frame left.
   world.update(dt, time, nightFade(cameraRig.zoom, quality.qualityLevel));
   hud.update();
-  quality.sample(raw);
+  if (contextLoss.judgesFrame()) quality.sample(raw);
   // The orbit coasts only while no pointer holds it.
   if (!input.isOrbiting()) stepCameraInertia(cameraRig, dt);
   smoothCamera(cameraRig, dt);
   placeCamera(cameraRig, camera, LOOK_TARGET);
-  // Directly at the lowest tier, otherwise through the post-processing chain.
-  if (quality.appliedTier === 3) renderer.render(scene, camera);
-  else composer.render(dt);
+  if (contextLoss.lost) return;
+  // Through the post-processing chain, or directly at the lowest tiers.
+  if (quality.usesComposer) composer.render(dt);
+  else renderer.render(scene, camera);
   if (import.meta.env.MODE === 'bench') frameDrawn();
   if (!firstFrameDrawn) {
     firstFrameDrawn = true;
@@ -171,4 +179,22 @@ function frame() {
   }
 }
 
-renderer.setAnimationLoop(frame);
+// A window without focus draws at most 15 frames a second, a hidden one none at all; time
+// stands still while hidden.
+window.addEventListener('blur', () => quality.setIdle(true));
+window.addEventListener('focus', () => quality.setIdle(false));
+document.addEventListener('visibilitychange', () => {
+  if (document.hidden) {
+    renderer.setAnimationLoop(null);
+    frameClock.stop();
+  } else {
+    renderer.setAnimationLoop(frame);
+  }
+});
+
+// Every shader compiles before the first frame, in parallel where the context can; the
+// loop starts once they are ready, or at once should compiling ahead fail.
+renderer
+  .compileAsync(scene, camera)
+  .catch(() => {})
+  .then(() => renderer.setAnimationLoop(frame));

@@ -34,6 +34,10 @@ vi.mock('./renderSetup.js', () => ({
         h.log.push('setAnimationLoop');
         h.objects.frame = fn;
       },
+      compileAsync() {
+        h.log.push('compileAsync');
+        return h.compileFails ? Promise.reject(new Error('lost')) : Promise.resolve();
+      },
       render: record('renderer.render'),
     };
     return h.objects.renderer;
@@ -49,8 +53,13 @@ vi.mock('./renderSetup.js', () => ({
   createComposer() {
     h.log.push('composer');
     return {
-      composer: { setPixelRatio() {}, render: record('composer.render') },
-      bloomPass: { enabled: true },
+      composer: {
+        setPixelRatio() {},
+        render: record('composer.render'),
+        renderTarget1: { dispose() {} },
+        renderTarget2: { dispose() {} },
+      },
+      bloomPass: { enabled: true, dispose() {} },
       fxaaPass: { enabled: true, material: { uniforms: { resolution: { value: new Vector2() } } } },
     };
   },
@@ -83,10 +92,14 @@ vi.mock('./World.js', () => ({
       const target = { setLOD() {}, setSphereLOD() {}, setQuality() {}, setGlowScale() {} };
       Object.assign(this, { water: target, bubbles: target, candles: target });
       this.vanityWall = { setMirrorReal() {}, makeSwan: record('makeSwan') };
+      this.softwareFloor = false;
       this.lights = { zoomLight: {} };
     }
     placePortrait() {
       h.log.push('world.placePortrait');
+    }
+    setSoftwareFloor(on) {
+      this.softwareFloor = on;
     }
     celebrate(time) {
       h.log.push(`world.celebrate ${time}`);
@@ -182,6 +195,7 @@ async function startPage({ stored = null, width = 1280, height = 800 } = {}) {
   h.nowMs = 1000;
   h.orbiting = false;
   vi.stubGlobal('window', {
+    addEventListener: (type, fn) => (h.objects[`window.${type}`] = fn),
     innerWidth: width,
     innerHeight: height,
     devicePixelRatio: 1,
@@ -189,9 +203,14 @@ async function startPage({ stored = null, width = 1280, height = 800 } = {}) {
   });
   vi.stubGlobal('document', {
     getElementById: (id) => (id === 'stage' ? { appendChild: record('stage.append') } : {}),
-    addEventListener: (type) => h.log.push(`document.${type}`),
+    addEventListener: (type, fn) => {
+      h.log.push(`document.${type}`);
+      h.objects[`document.${type}`] = fn;
+    },
   });
   await import('./main.js');
+  // the loop starts once the shaders are compiled
+  await new Promise((done) => setTimeout(done, 0));
 }
 
 /** One display frame `ms` after the previous one. */
@@ -210,6 +229,7 @@ beforeEach(() => {
 
 afterEach(() => {
   h.failRenderer = false;
+  h.compileFails = false;
   vi.restoreAllMocks();
   vi.unstubAllGlobals();
 });
@@ -235,6 +255,8 @@ describe('start-up', () => {
       'GamepadInput',
       'ViewLayout',
       'layout.start',
+      'document.visibilitychange',
+      'compileAsync',
       'setAnimationLoop',
     ]);
     expect(infoLines).toEqual(['[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)']);
@@ -244,6 +266,12 @@ describe('start-up', () => {
     h.failRenderer = true;
     await expect(startPage()).rejects.toThrow('no WebGL');
     expect(h.log).toEqual(['SoundEngine', 'showNoWebGL']);
+  });
+
+  it('starts the loop even when compiling ahead fails', async () => {
+    h.compileFails = true;
+    await startPage();
+    expect(h.log.slice(-2)).toEqual(['compileAsync', 'setAnimationLoop']);
   });
 
   it('arranges the decor for a portrait window right after the World', async () => {
@@ -277,6 +305,31 @@ describe('start-up', () => {
     expect(quality.qualityLevel).toBe('low');
     h.objects.onMakeSwan(2);
     expect(h.log.at(-1)).toBe('makeSwan');
+  });
+});
+
+describe('idle', () => {
+  it('caps an unfocused window and stops drawing a hidden one, without counting the pause', async () => {
+    await startPage({ stored: 'high' });
+    const { quality } = h.objects;
+    h.objects['window.blur']();
+    expect(quality.idle).toBe(true);
+    h.objects['window.focus']();
+    expect(quality.idle).toBe(false);
+    displayFrame(0);
+    displayFrame(16);
+    const frame = h.objects.frame;
+    document.hidden = true;
+    h.objects['document.visibilitychange']();
+    expect(h.objects.frame).toBeNull();
+    h.nowMs += 60000; // a minute minimised
+    document.hidden = false;
+    h.objects['document.visibilitychange']();
+    expect(h.objects.frame).toBe(frame);
+    const rig = h.objects.inputOptions.cameraRig;
+    rig.yawVelocity = 1;
+    displayFrame(16); // restarts the clock: no step spans the pause
+    expect(rig.yawTarget).toBe(0);
   });
 });
 

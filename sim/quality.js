@@ -14,7 +14,16 @@ export const levelMinTier = Object.freeze({ low: 3, medium: 2, high: 0, uhigh: 0
 /** Length of one frame-rate window in seconds. */
 export const SAMPLE_WINDOW = 2;
 
-/** The four tiers, 0 the richest. Tier 0 takes the device's own ratio, at most 2. */
+/** The software floor below the four start-up tiers, for machines without a usable GPU. */
+export const FLOOR_TIER = 4;
+/** Tier 3 running under this frame rate for FLOOR_AFTER seconds drops to the floor. */
+export const FLOOR_FPS = 12;
+export const FLOOR_AFTER = 4;
+
+/**
+ * The four start-up tiers, 0 the richest, and the software floor (4). Tier 0 takes the
+ * device's own ratio, at most 2.
+ */
 export function qualityTiers(devicePixelRatio) {
   return Object.freeze([
     Object.freeze({
@@ -43,6 +52,16 @@ export function qualityTiers(devicePixelRatio) {
     }),
     Object.freeze({
       pr: 0.7,
+      shadows: false,
+      bubbleScale: 0.4,
+      maxFps: 24,
+      sizeScale: 1.5,
+      glowScale: 1.3,
+    }),
+    // The floor keeps tier 3's look at half the pixels, with lighting trimmed where it
+    // hardly shows; only the adaptive downgrade reaches it.
+    Object.freeze({
+      pr: 0.5,
       shadows: false,
       bubbleScale: 0.4,
       maxFps: 24,
@@ -101,21 +120,28 @@ export function qualityLine(tier, row) {
 
 /** The adaptive part of the quality state; one per run. */
 export function createQualitySampler() {
-  return { autoTier: 0, firstSampleDone: false, sampleFrames: 0, sampleSeconds: 0 };
+  return {
+    autoTier: 0,
+    firstSampleDone: false,
+    sampleFrames: 0,
+    sampleSeconds: 0,
+    slowSeconds: 0,
+  };
 }
 
 /**
- * Judges one window's frame rate. The first window after start or a chip choice
- * may impose tier 2 or 3; later ones only tier 3, and only after 4 s of clock time.
+ * Judges one window's frame rate at `tier`, the tier in force. The first window after start
+ * or a chip choice may impose tier 2 or 3; later ones only tier 3, and only after 4 s of
+ * clock time; tier 3 that stays under FLOOR_FPS for FLOOR_AFTER seconds drops to the floor.
  * The tier never rises here. Answers whether a tier must be applied again.
  */
-export function judgeFrameRate(sampler, rate, time) {
+export function judgeFrameRate(sampler, rate, time, tier = 0) {
   if (sampler.firstSampleDone) {
     if (time > 4 && rate < 18 && sampler.autoTier < 3) {
       sampler.autoTier = 3;
       return true;
     }
-    return false;
+    return judgeFloor(sampler, rate, tier);
   }
   sampler.firstSampleDone = true;
   if (rate < 20) sampler.autoTier = 3;
@@ -123,16 +149,32 @@ export function judgeFrameRate(sampler, rate, time) {
   return sampler.autoTier > 0;
 }
 
+function judgeFloor(sampler, rate, tier) {
+  if (tier !== 3 || rate >= FLOOR_FPS) {
+    sampler.slowSeconds = 0;
+    return false;
+  }
+  sampler.slowSeconds += SAMPLE_WINDOW;
+  if (sampler.slowSeconds < FLOOR_AFTER) return false;
+  sampler.autoTier = FLOOR_TIER;
+  return true;
+}
+
+/** Forgets the frames of the window under way (frames taken under an idle cap). */
+export function dropWindow(sampler) {
+  sampler.sampleFrames = 0;
+  sampler.sampleSeconds = 0;
+}
+
 /**
  * Counts one processed frame with its own capped delta; when the window is full,
  * judges it and starts the next. Answers whether a tier must be applied again.
  */
-export function sampleFrame(sampler, rawDelta, time) {
+export function sampleFrame(sampler, rawDelta, time, tier = 0) {
   sampler.sampleFrames += 1;
   sampler.sampleSeconds += rawDelta;
   if (sampler.sampleSeconds < SAMPLE_WINDOW) return false;
   const rate = sampler.sampleFrames / sampler.sampleSeconds;
-  sampler.sampleFrames = 0;
-  sampler.sampleSeconds = 0;
-  return judgeFrameRate(sampler, rate, time);
+  dropWindow(sampler);
+  return judgeFrameRate(sampler, rate, time, tier);
 }

@@ -41,9 +41,14 @@ describe('qualityTiers', () => {
   ])('tier 0 at device pixel ratio %f uses %f; the other rows are fixed', (dpr, pr) => {
     const tiers = qualityTiers(dpr);
     expect(tiers[0].pr).toBe(pr);
-    expect(tiers.map((t) => t.pr).slice(1)).toEqual([1.25, 0.9, 0.7]);
-    expect(tiers.map((t) => t.maxFps)).toEqual([0, 40, 30, 24]);
-    expect(tiers.map((t) => t.shadows)).toEqual([true, true, true, false]);
+    expect(tiers.map((t) => t.pr).slice(1)).toEqual([1.25, 0.9, 0.7, 0.5]);
+    expect(tiers.map((t) => t.maxFps)).toEqual([0, 40, 30, 24, 24]);
+    expect(tiers.map((t) => t.shadows)).toEqual([true, true, true, false, false]);
+  });
+
+  it('keeps the floor as tier 3 at half the pixels', () => {
+    const [, , , three, floor] = qualityTiers(1);
+    expect({ ...floor, pr: three.pr }).toEqual(three);
   });
 });
 
@@ -110,17 +115,54 @@ describe('judgeFrameRate', () => {
     [true, 2, 17.9, 4.5, 3, true],
     [true, 0, 18, 4.5, 0, false],
     [true, 0, 10, 4, 0, false],
-    [true, 3, 10, 9, 3, false],
+    [true, 3, 13, 9, 3, false],
     [true, 2, 60, 9, 2, false],
   ])(
     'firstSampleDone %s, autoTier %i, rate %f at %f s → autoTier %i, apply %s',
     (done, autoTier, rate, time, nextAuto, apply) => {
       const sampler = { ...createQualitySampler(), firstSampleDone: done, autoTier };
-      expect(judgeFrameRate(sampler, rate, time)).toBe(apply);
+      expect(judgeFrameRate(sampler, rate, time, autoTier)).toBe(apply);
       expect(sampler.autoTier).toBe(nextAuto);
       expect(sampler.firstSampleDone).toBe(true);
     },
   );
+});
+
+describe('the software floor', () => {
+  /** Judges later windows at `rates` in tier `tier`; answers the autoTier after each. */
+  function judge(rates, { tier = 3, autoTier = 3 } = {}) {
+    const sampler = { ...createQualitySampler(), firstSampleDone: true, autoTier };
+    return rates.map((rate) => {
+      const applied = judgeFrameRate(sampler, rate, 20, tier);
+      return `${sampler.autoTier}${applied ? '!' : ''}`;
+    });
+  }
+
+  it.each([
+    ['two slow windows (4 s) at tier 3 drop to the floor', [11, 11], ['3', '4!']],
+    ['a faster window in between starts the count again', [11, 12, 11, 11], ['3', '3', '3', '4!']],
+    ['12 fps exactly is not slow', [12, 12, 12], ['3', '3', '3']],
+    ['the floor is never left by the judgement', [11, 11, 60, 5], ['3', '4!', '4', '4']],
+  ])('%s', (_, rates, after) => {
+    const results = [];
+    const sampler = { ...createQualitySampler(), firstSampleDone: true, autoTier: 3 };
+    for (const rate of rates) {
+      const tier = Math.max(3, sampler.autoTier);
+      const applied = judgeFrameRate(sampler, rate, 20, tier);
+      results.push(`${sampler.autoTier}${applied ? '!' : ''}`);
+    }
+    expect(results).toEqual(after);
+  });
+
+  it('is reached only from tier 3, never from a richer tier', () => {
+    expect(judge([5, 5, 5], { tier: 2, autoTier: 3 })).toEqual(['3', '3', '3']);
+  });
+
+  it('a low level starts at tier 3 and drops to the floor after the downgrade to 3', () => {
+    expect(effectiveTier('low', 4)).toBe(4);
+    expect(effectiveTier('uhigh', 4)).toBe(4);
+    expect(judge([8, 8, 8], { tier: 3, autoTier: 0 })).toEqual(['3!', '3', '4!']);
+  });
 });
 
 describe('sampleFrame', () => {

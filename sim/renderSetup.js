@@ -20,6 +20,8 @@ import { LANDSCAPE } from './cameraRig.js';
 
 // The page's own background colour, so the scene fades into it.
 const BACKDROP = 0x0d1117;
+/** Texels along a face of the environment map's sharpest level. */
+const ENVIRONMENT_SIZE = 64;
 
 /**
  * The WebGL renderer at the window's size. The pixel ratio and whether shadows
@@ -45,7 +47,11 @@ export function createScene(renderer) {
   scene.background = new Color(BACKDROP);
   scene.fog = new Fog(BACKDROP, 9, 22);
   const pmrem = new PMREMGenerator(renderer);
-  scene.environment = pmrem.fromScene(new RoomEnvironment(), 0.04).texture;
+  // A small map: the reflections are dim (intensity 0.22) and soft, and a software
+  // renderer spends long on every texel of the prefiltering.
+  scene.environment = pmrem.fromScene(new RoomEnvironment(), 0.04, 0.1, 100, {
+    size: ENVIRONMENT_SIZE,
+  }).texture;
   scene.environmentIntensity = 0.22;
   pmrem.dispose();
   return scene;
