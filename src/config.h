@@ -7,7 +7,10 @@
 namespace quentora::config {
 
 inline constexpr std::string_view kProductName = "QUENTORA";
-inline constexpr std::string_view kVersion = "0.3.51";
+#ifndef QUENTORA_VERSION
+#error "QUENTORA_VERSION comes from package.json through the build"
+#endif
+inline constexpr std::string_view kVersion = QUENTORA_VERSION;
 inline constexpr std::string_view kIdentifier = "dev.bubbleworks.quentora";
 inline constexpr std::string_view kProgramName = "quentora";
 inline constexpr std::string_view kAuthors = "";

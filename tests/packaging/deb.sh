@@ -24,7 +24,8 @@ deb="$work/out/quentora_${version}_${arch}.deb"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Package)" == quentora ]] || fail "Package is '$(field Package)'"
-[[ "$(field Version)" == 0.3.51 && "$version" == 0.3.51 ]] ||
+expected=$(sed -n 's/^  "version": "\(.*\)",$/\1/p' "$(dirname "$0")/../../package.json")
+[[ "$(field Version)" == "$expected" && "$version" == "$expected" ]] ||
   fail "Version is '$(field Version)' (metainfo release '$version')"
 [[ "$(field Architecture)" == "$arch" ]] || fail "Architecture is '$(field Architecture)'"
 [[ "$(field Section)" == games ]] || fail "Section is '$(field Section)'"
