@@ -70,7 +70,7 @@ fuzz: fuzz-build
 
 # Desktop window vs the same page in Chromium, idle cost, Node and asset benchmarks;
 # prints its time estimate first (knobs: tools/benchmark/run.sh, e.g. BENCH_ONLY=idle).
-bench: build
+bench: setup-test build
 	tools/benchmark/run.sh $(BUILD_DIR)
 
 install: host

@@ -40,6 +40,8 @@ test_packages=(
   xvfb xauth x11-utils xdotool imagemagick python3
   # fuzzing: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
+  # make lint checks the host's formatting
+  clang-format
   # packaging and its validators
   desktop-file-utils appstream lintian dpkg-dev file fakeroot
 )
