@@ -22,11 +22,12 @@ export function benchConfig() {
   };
 }
 
-// Start-up to first scene, closing and a margin, per launch (Chromium's start is the slower).
-const LAUNCH_OVERHEAD_SECONDS = 20;
+// Start-up to first scene, closing, and waiting for a late frame report, per launch, as
+// measured on a busy two-core machine (Chromium's start is the slower).
+const LAUNCH_OVERHEAD_SECONDS = 30;
 
 export function sideBySideSeconds(c) {
-  const main = c.runs * 2 * (c.seconds + 8);
+  const main = c.runs * 2 * (c.seconds + 10);
   const levels =
     c.runs * 2 * c.levels.length * (LAUNCH_OVERHEAD_SECONDS + c.settleSeconds + c.levelSeconds);
   return main + levels;
