@@ -97,6 +97,7 @@ export class NightDome {
   constructor(scene) {
     this.group = new Group();
     this.group.visible = false;
+    this.drawnOnce = false;
     this.fade = 0;
     this.fadeTarget = 0;
 
@@ -180,7 +181,10 @@ export class NightDome {
   update(dt, time) {
     // Judged on the fade the previous update left, so hiding lags one update behind.
     const shown = domeShown(this.fade);
-    this.group.visible = shown;
+    // Drawn once on the first frame, wholly transparent, so that its shaders are built at
+    // start-up with everyone else's instead of stalling the frame the dome first fades in.
+    this.group.visible = shown || !this.drawnOnce;
+    this.drawnOnce = true;
     const fade = (this.fade = stepFade(this.fade, this.fadeTarget, dt));
     const glow = shown ? fade : 0;
     this.domeMat.uniforms.uFade.value = fade;

@@ -43,14 +43,18 @@ describe('NightDome', () => {
     }
   });
 
-  it('stays hidden and dark with a fade target of 0', () => {
+  it('with a fade target of 0 shows nothing: drawn wholly transparent once, then hidden and dark', () => {
     const scene = new Scene();
     const dome = new NightDome(scene);
     expect(dome.group.parent).toBe(scene);
     for (let f = 0; f < 100; f++) {
       dome.setFadeTarget(0);
       dome.update(DT, f * DT);
-      expect(dome.group.visible).toBe(false);
+      // the first frame draws it so its shaders are built at start-up
+      expect(dome.group.visible).toBe(f === 0);
+      expect(dome.domeMat.uniforms.uFade.value).toBe(0);
+      expect(dome.ptsMat.opacity).toBe(0);
+      for (const sprite of dome.orbSprites) expect(sprite.material.opacity).toBe(0);
       for (const light of dome.orbLights) expect(light.intensity).toBe(0);
     }
   });
@@ -95,7 +99,7 @@ describe('NightDome', () => {
       if (!dome.group.visible) for (const light of dome.orbLights) expect(light.intensity).toBe(0);
     }
     expect([...seen]).toEqual([3]);
-    expect(shownAt.slice(0, 41).includes(true)).toBe(false);
+    expect(shownAt.slice(1, 41).includes(true)).toBe(false);
     expect(shownAt[60]).toBe(true);
     expect(shownAt.at(-1)).toBe(false);
   });
