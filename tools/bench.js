@@ -16,7 +16,7 @@ const REARRANGE_EVERY = 30;
 function printFrame(label, parts, profile, betweenFrames = () => {}) {
   const perObject = PROFILED.map(() => new Float64Array(ITERATIONS));
   const spent = new Float64Array(PROFILED.length);
-  const { frameMicros, worstMicros } = timeFrames(frameStep(parts), {
+  const { frameMicros, worstMicros, worstCpuMicros } = timeFrames(frameStep(parts), {
     iterations: ITERATIONS,
     afterFrame(f) {
       profile.take(spent);
@@ -33,7 +33,10 @@ function printFrame(label, parts, profile, betweenFrames = () => {}) {
       `  ${name.padEnd(14)} ${micros.toFixed(2).padStart(9)} µs  (worst ${worst.toFixed(1)} µs)`,
     );
   });
-  console.log(`  median frame: ${frameMicros.toFixed(1)} µs, worst ${worstMicros.toFixed(1)} µs`);
+  console.log(
+    `  median frame: ${frameMicros.toFixed(1)} µs, worst ${worstMicros.toFixed(1)} µs ` +
+      `(${worstCpuMicros.toFixed(0)} µs of processor time)`,
+  );
 }
 
 const parts = buildHeaviestWorld();
