@@ -3,10 +3,13 @@
 // from the camera's rest pose. Run `npm run build` first.
 import { describe, expect, it } from 'vitest';
 import {
+  QUALITY_LINE,
   TEST_TIMEOUT,
   animationFrames,
+  dragMouse,
   openReady,
   screenOf,
+  screenshotDifference,
   useBrowserSession,
 } from './harness.js';
 
@@ -16,6 +19,11 @@ const UPPER_LEFT_STACK_FRONT = [-4.56, 1.435 + 0.06, -6.32 + 0.15];
 const FLOOR_CANDLE_BODY = [3.06, 0.02 + 0.095, 1.72];
 const BESIDE_FLOOR_CANDLE = [3.06 - 0.11, 0.05, 1.72];
 const MIRROR_CENTRE = [0, 1.1, -6.4];
+// far behind the back wall, on the floor's plane
+const BEHIND_THE_WALL = [0, 0, -9];
+// the upper part of a floor candle pushed against the mirror's foot
+const CANDLE_AT_THE_MIRROR = [0, 0.17, -6.37];
+const IN_FRONT_OF_THE_TUB = [0, 0.05, 2.6];
 
 const session = useBrowserSession();
 
@@ -24,47 +32,19 @@ function patch(page, { x, y }, half = 12) {
   return page.screenshot({ clip: { x: x - half, y: y - half, width: 2 * half, height: 2 * half } });
 }
 
-/** Mean absolute difference per colour channel (0–255) between two PNG patches, measured in the page. */
-function patchDifference(page, a, b) {
-  return page.evaluate(
-    async ([pa, pb]) => {
-      const pixels = async (b64) => {
-        const img = new Image();
-        img.src = `data:image/png;base64,${b64}`;
-        await img.decode();
-        const c = document.createElement('canvas');
-        c.width = img.width;
-        c.height = img.height;
-        const ctx = c.getContext('2d');
-        ctx.drawImage(img, 0, 0);
-        return ctx.getImageData(0, 0, c.width, c.height).data;
-      };
-      const [da, db] = [await pixels(pa), await pixels(pb)];
-      let sum = 0;
-      let n = 0;
-      for (let i = 0; i < da.length; i += 4) {
-        for (let k = 0; k < 3; k++) sum += Math.abs(da[i + k] - db[i + k]);
-        n += 3;
-      }
-      return sum / n;
-    },
-    [a.toString('base64'), b.toString('base64')],
-  );
-}
-
 /** How much a patch changes by itself between two frames (flicker), for a fair threshold. */
 async function noiseAt(page, point, half) {
   const a = await patch(page, point, half);
   await animationFrames(page, 4);
   const b = await patch(page, point, half);
-  return patchDifference(page, a, b);
+  return screenshotDifference(page, a, b);
 }
 
 describe('decor on the page', () => {
   it(
     'moves a bench dragged with the mouse',
     async () => {
-      const { page, errors, close } = await openReady(session);
+      const { page, errors, close } = await openReady(session, { settle: true });
       try {
         const from = screenOf(RIGHT_BENCH_TOP);
         const to = screenOf([3.2, 0.17, -3.4]);
@@ -81,7 +61,7 @@ describe('decor on the page', () => {
         await page.mouse.up();
         await animationFrames(page, 4);
         const after = await patch(page, from, 20);
-        expect(await patchDifference(page, before, after)).toBeGreaterThan(4 * noise + 6);
+        expect(await screenshotDifference(page, before, after)).toBeGreaterThan(4 * noise + 6);
         expect(errors).toEqual([]);
       } finally {
         await close();
@@ -93,7 +73,7 @@ describe('decor on the page', () => {
   it(
     'opens the swan menu at a pressed towel stack and closes it with "Make a swan"',
     async () => {
-      const { page, errors, close } = await openReady(session);
+      const { page, errors, close } = await openReady(session, { settle: true });
       try {
         const at = screenOf(UPPER_LEFT_STACK_FRONT);
         const before = await patch(page, at, 14);
@@ -112,7 +92,7 @@ describe('decor on the page', () => {
         await animationFrames(page, 4);
         // the stack has become a swan: the patch looks different
         const after = await patch(page, at, 14);
-        expect(await patchDifference(page, before, after)).toBeGreaterThan(3);
+        expect(await screenshotDifference(page, before, after)).toBeGreaterThan(3);
         expect(errors).toEqual([]);
       } finally {
         await close();
@@ -124,7 +104,7 @@ describe('decor on the page', () => {
   it(
     'lays a candle down on a double-click',
     async () => {
-      const { page, errors, close } = await openReady(session);
+      const { page, errors, close } = await openReady(session, { settle: true });
       try {
         const beside = screenOf(BESIDE_FLOOR_CANDLE);
         const noise = await noiseAt(page, beside, 4);
@@ -133,7 +113,7 @@ describe('decor on the page', () => {
         await page.mouse.dblclick(body.x, body.y);
         await animationFrames(page, 4);
         const after = await patch(page, beside, 4);
-        expect(await patchDifference(page, before, after)).toBeGreaterThan(4 * noise + 6);
+        expect(await screenshotDifference(page, before, after)).toBeGreaterThan(4 * noise + 6);
         expect(errors).toEqual([]);
       } finally {
         await close();
@@ -149,6 +129,7 @@ describe('decor on the page', () => {
       const shots = [];
       for (const level of ['high', 'uhigh']) {
         const { page, errors, close } = await openReady(session, {
+          settle: true,
           storage: { 'quentora.quality': level },
         });
         try {
@@ -156,11 +137,46 @@ describe('decor on the page', () => {
           expect(errors).toEqual([]);
           if (level === 'uhigh') {
             const noise = await noiseAt(page, centre, 60);
-            expect(await patchDifference(page, shots[0], shots[1])).toBeGreaterThan(4 * noise + 6);
+            expect(await screenshotDifference(page, shots[0], shots[1])).toBeGreaterThan(
+              4 * noise + 6,
+            );
           }
         } finally {
           await close();
         }
+      }
+    },
+    TEST_TIMEOUT,
+  );
+});
+
+describe('decor at the walls', () => {
+  it(
+    'a candle dragged behind the mirror stays in front of it and can be dragged back',
+    async () => {
+      const { page, consoleLines, errors, close } = await openReady(session, {
+        settle: true,
+        storage: { 'quentora.quality': 'low' },
+      });
+      try {
+        const tierLines = () => consoleLines.filter((l) => QUALITY_LINE.test(l.text)).length;
+        await dragMouse(page, screenOf(FLOOR_CANDLE_BODY), screenOf(BEHIND_THE_WALL), {
+          steps: 20,
+        });
+        await animationFrames(page, 4);
+        const lines = tierLines();
+        // A press there finds the candle, not the mirror behind it: no quality change.
+        await dragMouse(page, screenOf(CANDLE_AT_THE_MIRROR), screenOf(IN_FRONT_OF_THE_TUB), {
+          steps: 20,
+        });
+        await animationFrames(page, 4);
+        expect(tierLines()).toBe(lines);
+        // Gone from there: the same press now lands on the mirror.
+        await page.mouse.click(screenOf(CANDLE_AT_THE_MIRROR).x, screenOf(CANDLE_AT_THE_MIRROR).y);
+        await expect.poll(tierLines).toBeGreaterThan(lines);
+        expect(errors).toEqual([]);
+      } finally {
+        await close();
       }
     },
     TEST_TIMEOUT,

@@ -195,6 +195,7 @@ export async function screenshotDifference(page, a, b) {
 
 /** Start-up compiles every shader in software, which takes long on a busy machine. */
 export const START_TIMEOUT = 240000;
+export const SETTLE_TIMEOUT = 120000;
 export const TEST_TIMEOUT = 420000;
 
 /** Waits for `n` animation frames of the page. */
@@ -209,10 +210,19 @@ export function animationFrames(page, n) {
   );
 }
 
-/** Opens the page and waits until the first tier is applied and a few frames are drawn. */
-export async function openReady(session, options = {}) {
+/** The line of the software floor, which the downgrade never leaves. */
+export const FLOOR_LINE = /^\[QUENTORA\] quality level 4 /;
+
+/**
+ * Opens the page and waits until the first tier is applied and a few frames are drawn.
+ * With `settle`, it also waits for the downgrade to reach the software floor (where a
+ * software renderer always ends), so no tier change redraws the picture mid-test; a
+ * machine fast enough never to get there is given up on after `SETTLE_TIMEOUT`.
+ */
+export async function openReady(session, { settle = false, ...options } = {}) {
   const opened = await openPage(session.browser, session.server, { waitFor: 'commit', ...options });
   await waitForConsole(opened.consoleLines, QUALITY_LINE, START_TIMEOUT);
+  if (settle) await waitForConsole(opened.consoleLines, FLOOR_LINE, SETTLE_TIMEOUT).catch(() => {});
   opened.page.setDefaultTimeout(START_TIMEOUT);
   // A few frames so the scene's world matrices are current.
   await animationFrames(opened.page, 3);

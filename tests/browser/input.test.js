@@ -142,7 +142,12 @@ describe('pointer input on the page', () => {
   it(
     'orbits the camera: the view changes far more than the animation alone',
     async () => {
-      const opened = await openReady(session, { width: 1280, height: 800, storage: LOW });
+      const opened = await openReady(session, {
+        width: 1280,
+        height: 800,
+        storage: LOW,
+        settle: true,
+      });
       try {
         const { page } = opened;
         const settle = () => page.waitForTimeout(1200);

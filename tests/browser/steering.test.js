@@ -162,7 +162,7 @@ describe('the console in a narrow window', () => {
     async () => {
       // Narrow but still landscape, so the pods stand where the rest pose expects them.
       const size = { width: 700, height: 500 };
-      const opened = await openReady(session, { ...size, storage: LOW });
+      const opened = await openReady(session, { ...size, storage: LOW, settle: true });
       try {
         const { page } = opened;
         const knob = screenOf(podPoint(LEFT_POD, BUBBLES_KNOB), size);

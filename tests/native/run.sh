@@ -285,6 +285,7 @@ probe_value() { # probe_value <log> <name>: the JSON of the last "PROBE <name> "
 }
 
 check_probe_module_script_runs() { [[ $(probe_value "$PROBE_LOG" module-ran) == true ]]; }
+check_gamepad_api_present() { [[ $(probe_value "$PROBE_LOG" gamepad-api) == true ]]; }
 check_probe_listed_inline_script_runs() {
   [[ $(probe_value "$PROBE_LOG" listed-inline-ran) == true ]]
 }
@@ -378,7 +379,7 @@ check_local_storage_persists() {
 APP_CHECKS=(window_title window_size_1280x800 minimum_size_360x640 window_icon_32x32 wm_class
   styled_page_background victory_button_gold quality_chip stage_shows_rendered_scene)
 CRASH_CHECKS=(scene_returns_after_page_process_dies app_runs_on_after_page_process_died)
-PROBE_CHECKS=(probe_module_script_runs page_asked_reload_refused probe_listed_inline_script_runs
+PROBE_CHECKS=(probe_module_script_runs gamepad_api_present page_asked_reload_refused probe_listed_inline_script_runs
   csp_blocks_unlisted_inline_script csp_blocks_other_origin_fetch unknown_key_fails_cleanly
   ambience_clip_decodes
   ambience_clip_is_32khz_mono_24s local_storage_persists)

@@ -8,6 +8,8 @@ document.addEventListener('securitypolicyviolation', (event) => {
 });
 
 report('module-ran', true);
+// The page steers from gamepads through this; WebKitGTK offers it when built with libmanette.
+report('gamepad-api', typeof navigator.getGamepads === 'function');
 
 // The host refuses reloads: a reload the page asks for itself must not happen
 // (a second load would report module-ran again and count 2 here).
