@@ -64,7 +64,8 @@ function makeRoom() {
   const cabinet = new Mesh(new BoxGeometry(0.3, 0.8, 0.3), new MeshStandardMaterial());
   cabinet.position.set(-3.6, 0.4, 4.2);
   scene.add(floor, tub, water, bench, otherBench, puddle, cabinet);
-  const candleSet = buildCandles(scene);
+  const candleSet = buildCandles();
+  scene.add(candleSet.group);
   scene.updateMatrixWorld(true);
 
   const camera = makeCamera();
@@ -391,7 +392,7 @@ describe('remembered supports', () => {
       if (f === 120) placer.placeItemAt(room.indexOf(candle), -1.2, 3.4);
       if (f === 150) camera.position.x += 0.5;
       camera.updateMatrixWorld();
-      candleSet.update(time, water.position.y, 2.06);
+      candleSet.update(0.05, time, water.position.y, 2.06);
       placer.updateSupport(1 / 60, time);
       scene.updateMatrixWorld();
     }

@@ -7,8 +7,8 @@ import {
   MeshBasicMaterial,
   MeshStandardMaterial,
   PointLight,
-  SphereGeometry,
   SRGBColorSpace,
+  SphereGeometry,
   Sprite,
   SpriteMaterial,
   Vector3,
@@ -71,8 +71,9 @@ export function makeFlameTexture() {
   return texture;
 }
 
-/** Builds the eleven candles and the duck, adds them to the scene and returns the CandleSet. */
-export function buildCandles(scene) {
+/** Builds the eleven candles and the duck; `group` holds them for the scene. */
+export function buildCandles() {
+  const group = new Group();
   const wax = new MeshStandardMaterial({ color: 0xe6d9c4, roughness: 0.55 });
   const top = new MeshStandardMaterial({ color: 0xf2e8d6, roughness: 0.5 });
   // draws nothing but still catches rays, so a thin candle is easy to grab
@@ -128,7 +129,7 @@ export function buildCandles(scene) {
       lit: true,
       light,
     });
-    scene.add(candle);
+    group.add(candle);
     candles.push(candle);
     movables.push(candle);
     return candle;
@@ -138,12 +139,12 @@ export function buildCandles(scene) {
     addCandle(x, y, z, radius, height, true, intensity);
   }
   const duck = makeDuck();
-  scene.add(duck);
+  group.add(duck);
   movables.push(duck);
 
   const flamePositions = flames.map(() => new Vector3());
 
-  function update(time, surfaceY = -Infinity, tubRadius = 0) {
+  function update(dt, time, surfaceY = -Infinity, tubRadius = 0) {
     // world positions, so the tests follow a candle however it was dragged or laid down
     for (let i = 0; i < flames.length; i++) {
       flames[i].sprite.updateWorldMatrix(true, false);
@@ -187,5 +188,5 @@ export function buildCandles(scene) {
     for (const flame of flames) flame.base = FLAME_HEIGHT * scale;
   }
 
-  return { update, movables, candles, flames, setGlowScale };
+  return { group, update, movables, candles, flames, setGlowScale };
 }

@@ -9,7 +9,8 @@ describe('buildCandles', () => {
   let set;
   beforeEach(() => {
     vi.spyOn(Math, 'random').mockReturnValue(0.25);
-    set = buildCandles(new Scene());
+    set = buildCandles();
+    new Scene().add(set.group);
   });
   afterEach(() => vi.restoreAllMocks());
 
@@ -34,7 +35,7 @@ describe('buildCandles', () => {
       ['outside the tub radius, however low', 2.05, -1, 0, true],
     ])('a candle %s is lit afterwards: %s', (_, x, y, z, lit) => {
       moveCandle(4, x, y, z);
-      set.update(1, SURFACE_Y, TUB_RADIUS);
+      set.update(0.05, 1, SURFACE_Y, TUB_RADIUS);
       expect(set.flames[4].lit).toBe(lit);
       expect(set.flames[4].sprite.visible).toBe(lit);
       expect(set.flames[4].light.intensity > 0).toBe(lit);
@@ -42,20 +43,20 @@ describe('buildCandles', () => {
 
     it('stays dark when the water drops again with no burning candle near', () => {
       moveCandle(4, 0.5, 0.2, 0.3);
-      set.update(1, SURFACE_Y, TUB_RADIUS);
-      set.update(2, 0.38, TUB_RADIUS);
+      set.update(0.05, 1, SURFACE_Y, TUB_RADIUS);
+      set.update(0.05, 2, 0.38, TUB_RADIUS);
       expect(set.flames[4].lit).toBe(false);
     });
 
     it('relights from a burning flame closer than 1.1, not from one farther away', () => {
       moveCandle(4, 0.5, 0.2, 0.3);
-      set.update(1, SURFACE_Y, TUB_RADIUS);
+      set.update(0.05, 1, SURFACE_Y, TUB_RADIUS);
       // candle 5 (index 4) is 0.19 tall; candle 1 (index 0) stands at (-4.42, 0.34, -1.95), 0.16 tall
       moveCandle(4, -5.5, 0, 5.5);
-      set.update(2, SURFACE_Y, TUB_RADIUS);
+      set.update(0.05, 2, SURFACE_Y, TUB_RADIUS);
       expect(set.flames[4].lit).toBe(false);
       moveCandle(4, -4.42 + 1.0, 0.34 + 0.16 - 0.19, -1.95);
-      set.update(3, SURFACE_Y, TUB_RADIUS);
+      set.update(0.05, 3, SURFACE_Y, TUB_RADIUS);
       expect(set.flames[4].lit).toBe(true);
     });
 
@@ -64,19 +65,19 @@ describe('buildCandles', () => {
       moveCandle(0, -3, 0, 4);
       moveCandle(1, 0.4, 0.1, 0);
       moveCandle(2, 0.2, 0.1, 0.4);
-      set.update(1, SURFACE_Y, TUB_RADIUS);
+      set.update(0.05, 1, SURFACE_Y, TUB_RADIUS);
       expect([set.flames[1].lit, set.flames[2].lit]).toEqual([false, false]);
       moveCandle(1, -3, 0, 4.9);
       moveCandle(2, -3, 0, 5.8);
-      set.update(2);
+      set.update(0.05, 2);
       expect([set.flames[1].lit, set.flames[2].lit]).toEqual([true, true]);
     });
 
     it('never relights anything once every candle is out', () => {
-      set.update(1, 10, 100);
+      set.update(0.05, 1, 10, 100);
       expect(set.flames.every((f) => !f.lit)).toBe(true);
-      set.update(2);
-      set.update(3, 0.38, TUB_RADIUS);
+      set.update(0.05, 2);
+      set.update(0.05, 3, 0.38, TUB_RADIUS);
       expect(set.flames.some((f) => f.lit || f.sprite.visible)).toBe(false);
       expect(set.flames.every((f) => f.light.intensity === 0)).toBe(true);
     });
@@ -86,7 +87,7 @@ describe('buildCandles', () => {
     it('dims every light as candles go out, counting all eleven flames', () => {
       moveCandle(4, 0.5, 0.2, 0.3);
       const time = 2.5;
-      set.update(time, SURFACE_Y, TUB_RADIUS);
+      set.update(0.05, time, SURFACE_Y, TUB_RADIUS);
       const f = flickerFactor(time, 25);
       const level = ((10 * f) / 11) * 0.35 + 0.75;
       expect(set.flames[0].light.intensity).toBeCloseTo(2.2 * level, 12);
@@ -96,7 +97,7 @@ describe('buildCandles', () => {
 
     it('scales the flame and lifts it slightly around its rest height', () => {
       const time = 0.7;
-      set.update(time);
+      set.update(0.05, time);
       const f = flickerFactor(time, 25);
       const { sprite, baseY } = set.flames[0];
       expect(sprite.scale.x).toBeCloseTo(0.11 * f, 12);
@@ -105,11 +106,11 @@ describe('buildCandles', () => {
     });
 
     it('halves the flame height but not its width at glow scale 0.5, from the next frame on', () => {
-      set.update(1);
+      set.update(0.05, 1);
       const before = set.flames[3].sprite.scale.y;
       set.setGlowScale(0.5);
       expect(set.flames[3].sprite.scale.y).toBe(before);
-      set.update(1);
+      set.update(0.05, 1);
       const f = flickerFactor(1, 25);
       expect(set.flames[3].sprite.scale.y).toBeCloseTo(0.08 * f, 12);
       expect(set.flames[3].sprite.scale.x).toBeCloseTo(0.11 * f, 12);

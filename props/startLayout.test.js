@@ -33,9 +33,10 @@ function buildStartScene() {
   water.setLevel(1);
   scene.add(water.mesh);
   scene.add(new ControlPods(stillTub(), { click() {} }).group);
-  const candles = buildCandles(scene);
-  const wall = buildVanityWall(scene);
-  const room = buildRoom(scene);
+  const candles = buildCandles();
+  const wall = buildVanityWall();
+  const room = buildRoom();
+  scene.add(candles.group, wall.group, room.group);
   scene.updateMatrixWorld(true);
   const items = [
     ...room.benches.map((obj, i) => ({ name: `bench ${i + 1}`, obj })),

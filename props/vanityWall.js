@@ -73,8 +73,8 @@ const shelfContents = (leftSide, row) =>
       ? SHELF_CONTENTS.lowerRight
       : SHELF_CONTENTS.upperRight;
 
-/** Builds the mirror wall with lamps, shelves and shelf items, adds it to the scene and returns the VanityWall. */
-export function buildVanityWall(scene) {
+/** Builds the mirror wall with lamps, shelves and shelf items; `group` holds it for the scene. */
+export function buildVanityWall() {
   const materials = makeWallMaterials();
   const wall = new Group();
   const content = new Group();
@@ -177,7 +177,6 @@ export function buildVanityWall(scene) {
   addShelf(3.7, 1.4, -0.08, false, 1);
   addWallLamp(-2.45);
   addWallLamp(2.45);
-  scene.add(wall);
 
   function setMirrorReal(real) {
     reflector.visible = real === true;

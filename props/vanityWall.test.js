@@ -15,7 +15,8 @@ describe('buildVanityWall', () => {
   let wall;
   beforeEach(() => {
     scene = new Scene();
-    wall = buildVanityWall(scene);
+    wall = buildVanityWall();
+    scene.add(wall.group);
     scene.updateMatrixWorld(true);
   });
 

@@ -73,6 +73,11 @@ export class BubblePool {
     this.mesh.instanceMatrix.needsUpdate = true;
   }
 
+  /** What the pool adds to the scene. */
+  get group() {
+    return this.mesh;
+  }
+
   setQuality(quality, sizeScale = 1) {
     this.quality = quality;
     this.sizeScale = sizeScale;

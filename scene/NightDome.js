@@ -94,9 +94,9 @@ function placeOnDisc(pos, i, bottom, span) {
  * and three glowing orbs with their own lights, faded in as the camera pulls back.
  */
 export class NightDome {
-  constructor(scene) {
-    this.group = new Group();
-    this.group.visible = false;
+  constructor() {
+    this.scenery = new Group();
+    this.scenery.visible = false;
     this.drawnOnce = false;
     this.fade = 0;
     this.fadeTarget = 0;
@@ -110,7 +110,7 @@ export class NightDome {
       depthWrite: false,
     });
     const domeGeometry = new SphereGeometry(DOME_RADIUS, 32, 16, 0, Math.PI * 2, 0, Math.PI / 2);
-    this.group.add(new Mesh(domeGeometry, this.domeMat));
+    this.scenery.add(new Mesh(domeGeometry, this.domeMat));
 
     this.pos = new Float32Array(SPARKLE_COUNT * 3);
     this.seeds = new Float32Array(SPARKLE_COUNT);
@@ -132,7 +132,7 @@ export class NightDome {
       depthWrite: false,
     });
     this.points = new Points(geometry, this.ptsMat);
-    this.group.add(this.points);
+    this.scenery.add(this.points);
 
     // The orb lights stay in the scene, dark while the dome is hidden: a light that came
     // and went would change the scene's light count, and the renderer would rebuild every
@@ -158,13 +158,15 @@ export class NightDome {
       sprite.position.copy(start);
       const light = new PointLight(ORB_COLORS[i], 0, 11, 2);
       light.position.copy(start);
-      this.group.add(sprite);
+      this.scenery.add(sprite);
       this.lights.add(light);
       this.orbPositions.push(start);
       this.orbSprites.push(sprite);
       this.orbLights.push(light);
     }
-    scene.add(this.group, this.lights);
+    /** What the dome adds to the scene: the scenery, hidden while unseen, and its lights. */
+    this.group = new Group();
+    this.group.add(this.scenery, this.lights);
   }
 
   scatter() {
@@ -183,7 +185,7 @@ export class NightDome {
     const shown = domeShown(this.fade);
     // Drawn once on the first frame, wholly transparent, so that its shaders are built at
     // start-up with everyone else's instead of stalling the frame the dome first fades in.
-    this.group.visible = shown || !this.drawnOnce;
+    this.scenery.visible = shown || !this.drawnOnce;
     this.drawnOnce = true;
     const fade = (this.fade = stepFade(this.fade, this.fadeTarget, dt));
     const glow = shown ? fade : 0;

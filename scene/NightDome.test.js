@@ -33,7 +33,7 @@ describe('night fade rules', () => {
 
 describe('NightDome', () => {
   it('scatters 150 sparkles over a disc of radius 9 between heights 0.3 and 10.8', () => {
-    const dome = new NightDome(new Scene());
+    const dome = new NightDome();
     expect(dome.pos).toHaveLength(450);
     expect(dome.points.geometry.attributes.position.array).toBe(dome.pos);
     for (let i = 0; i < SPARKLE_COUNT; i++) {
@@ -45,13 +45,14 @@ describe('NightDome', () => {
 
   it('with a fade target of 0 shows nothing: drawn wholly transparent once, then hidden and dark', () => {
     const scene = new Scene();
-    const dome = new NightDome(scene);
-    expect(dome.group.parent).toBe(scene);
+    const dome = new NightDome();
+    scene.add(dome.group);
+    expect(dome.scenery.parent.parent).toBe(scene);
     for (let f = 0; f < 100; f++) {
       dome.setFadeTarget(0);
       dome.update(DT, f * DT);
       // the first frame draws it so its shaders are built at start-up
-      expect(dome.group.visible).toBe(f === 0);
+      expect(dome.scenery.visible).toBe(f === 0);
       expect(dome.domeMat.uniforms.uFade.value).toBe(0);
       expect(dome.ptsMat.opacity).toBe(0);
       for (const sprite of dome.orbSprites) expect(sprite.material.opacity).toBe(0);
@@ -60,10 +61,10 @@ describe('NightDome', () => {
   });
 
   it('stays visible while fading out until the fade is 0.005 or less, then hides on the next update', () => {
-    const dome = new NightDome(new Scene());
+    const dome = new NightDome();
     dome.setFadeTarget(1);
     for (let f = 0; f < 100; f++) dome.update(DT, f * DT);
-    expect(dome.group.visible).toBe(true);
+    expect(dome.scenery.visible).toBe(true);
     expect(dome.fade).toBeCloseTo(1, 4);
 
     dome.setFadeTarget(0);
@@ -71,15 +72,16 @@ describe('NightDome', () => {
     while (dome.fade > 0.005) {
       dome.update(DT, updates * DT);
       updates++;
-      expect(dome.group.visible).toBe(true);
+      expect(dome.scenery.visible).toBe(true);
     }
     dome.update(DT, updates * DT);
-    expect(dome.group.visible).toBe(false);
+    expect(dome.scenery.visible).toBe(false);
   });
 
   it('keeps the number of lights the renderer counts the same through a fade in and out, dark while hidden', () => {
     const scene = new Scene();
-    const dome = new NightDome(scene);
+    const dome = new NightDome();
+    scene.add(dome.group);
     // the renderer gathers the lights it meets on a walk through visible objects
     const countedLights = () => {
       let count = 0;
@@ -95,8 +97,9 @@ describe('NightDome', () => {
       dome.setFadeTarget(target);
       dome.update(DT, f * DT);
       seen.add(countedLights());
-      shownAt.push(dome.group.visible);
-      if (!dome.group.visible) for (const light of dome.orbLights) expect(light.intensity).toBe(0);
+      shownAt.push(dome.scenery.visible);
+      if (!dome.scenery.visible)
+        for (const light of dome.orbLights) expect(light.intensity).toBe(0);
     }
     expect([...seen]).toEqual([3]);
     expect(shownAt.slice(1, 41).includes(true)).toBe(false);
@@ -105,7 +108,7 @@ describe('NightDome', () => {
   });
 
   it('brightens the orb sprites to full at fade 5/6 while lights and dome keep rising', () => {
-    const dome = new NightDome(new Scene());
+    const dome = new NightDome();
     dome.fade = 0.5;
     dome.setFadeTarget(5 / 6);
     dome.update(1, 0); // one full step lands on the target
@@ -122,7 +125,7 @@ describe('NightDome', () => {
     [0, 0.5],
     [1, 1.2],
   ])('lets sparkles fall faster when shown (fade %f, factor %f)', (fade, factor) => {
-    const dome = new NightDome(new Scene());
+    const dome = new NightDome();
     dome.fade = fade;
     dome.setFadeTarget(fade);
     dome.seeds[20] = 3.5; // speed 0.25 + 0.5 · 0.35
@@ -134,7 +137,7 @@ describe('NightDome', () => {
   it.each([0, 0.9999])(
     'starts a sparkle that drops below 0.25 again between 10.5 and 11.7 (rand %f)',
     (rand) => {
-      const dome = new NightDome(new Scene());
+      const dome = new NightDome();
       dome.pos[1] = 0.26;
       dome.seeds[0] = 6; // speed 0.25: falls 0.00625 per frame at fade 0
       dome.update(DT, 0);
@@ -148,7 +151,7 @@ describe('NightDome', () => {
   );
 
   it('glides each orb towards its sparkle at rate 1.5 per second', () => {
-    const dome = new NightDome(new Scene());
+    const dome = new NightDome();
     const before = dome.orbPositions[1].clone();
     const held = dome.orbPositions[1];
     dome.update(DT, 0);

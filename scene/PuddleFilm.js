@@ -63,7 +63,12 @@ function emptySlots() {
  * usual lighting but takes its alpha from a soft field of up to eight wobbling puddles.
  */
 export class PuddleFilm {
-  constructor(scene, puddleParams) {
+  /**
+   * @param puddles      the room's puddle outlines, whose centres the film follows
+   * @param puddleParams their shapes: radius, stretch and wobble, fixed for the run
+   */
+  constructor(puddles, puddleParams) {
+    this.puddles = puddles;
     this.uniforms = {
       uPuddles: { value: emptySlots() },
       uWobbleA: { value: emptySlots() },
@@ -93,7 +98,6 @@ export class PuddleFilm {
     this.mesh.renderOrder = 1.2;
     this.mesh.castShadow = false;
     this.mesh.receiveShadow = false;
-    scene.add(this.mesh);
     this.setParams(puddleParams);
   }
 
@@ -125,6 +129,16 @@ export class PuddleFilm {
   }
 
   /** Patches follow their (possibly dragged) outline meshes; size, stretch and wobble stay. */
+  /** What the film adds to the scene. */
+  get group() {
+    return this.mesh;
+  }
+
+  /** Follows the puddle outlines wherever they were dragged. */
+  update(dt, time) {
+    this.sync(this.puddles, time);
+  }
+
   sync(puddles, time) {
     const slots = this.uniforms.uPuddles.value;
     const used = Math.min(puddles.length, MAX_PUDDLES);

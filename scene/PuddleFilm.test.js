@@ -25,7 +25,8 @@ function standardShader() {
 describe('PuddleFilm', () => {
   it('lays one transparent plane just above the floor over the whole room', () => {
     const scene = new Scene();
-    const film = new PuddleFilm(scene, params(5));
+    const film = new PuddleFilm([], params(5));
+    scene.add(film.group);
     expect(film.mesh.parent).toBe(scene);
     expect(film.mesh.position.toArray()).toEqual([0, 0.008, 0]);
     expect(film.mesh.renderOrder).toBe(1.2);
@@ -44,7 +45,7 @@ describe('PuddleFilm', () => {
   });
 
   it('fills a slot per record and ignores records beyond the eighth', () => {
-    const film = new PuddleFilm(new Scene(), params(10));
+    const film = new PuddleFilm([], params(10));
     const { uPuddles, uWobbleA, uWobbleB, uCount } = film.uniforms;
     expect(uCount.value).toBe(10);
     expect(uPuddles.value).toHaveLength(MAX_PUDDLES);
@@ -54,13 +55,13 @@ describe('PuddleFilm', () => {
   });
 
   it('starts with no puddles drawn when given none', () => {
-    const film = new PuddleFilm(new Scene(), []);
+    const film = new PuddleFilm([], []);
     expect(film.uniforms.uCount.value).toBe(0);
     expect(film.uniforms.uPuddles.value.every((v) => v.length() === 0)).toBe(true);
   });
 
   it('moves each patch to its outline mesh on sync, keeping its size and stretch', () => {
-    const film = new PuddleFilm(new Scene(), params(5));
+    const film = new PuddleFilm([], params(5));
     const meshes = Array.from({ length: 9 }, (_, s) => {
       const mesh = new Object3D();
       mesh.position.set(10 + s, 0.012, -20 - s);
@@ -76,7 +77,7 @@ describe('PuddleFilm', () => {
   });
 
   it('hooks the r187 standard shader and shares its own uniforms with the program', () => {
-    const film = new PuddleFilm(new Scene(), params(3));
+    const film = new PuddleFilm([], params(3));
     const shader = standardShader();
     film.material.onBeforeCompile(shader);
     for (const name of ['uPuddles', 'uWobbleA', 'uWobbleB', 'uCount', 'uTime']) {
@@ -103,7 +104,7 @@ describe('PuddleFilm', () => {
   });
 
   it('refuses a shader that lacks the hooked chunk rather than drawing an unmasked film', () => {
-    const film = new PuddleFilm(new Scene(), params(1));
+    const film = new PuddleFilm([], params(1));
     const shader = standardShader();
     shader.fragmentShader = shader.fragmentShader.replace('#include <opaque_fragment>', '');
     expect(() => film.material.onBeforeCompile(shader)).toThrow(/opaque_fragment/);

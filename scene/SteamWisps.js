@@ -1,4 +1,4 @@
-import { Sprite, SpriteMaterial } from 'three';
+import { Group, Sprite, SpriteMaterial } from 'three';
 import { makeRadialTexture } from './textures.js';
 
 const WISP_COUNT = 14;
@@ -28,6 +28,8 @@ export class SteamWisps {
   constructor(radius) {
     this.radius = radius;
     const map = makeSteamTexture();
+    /** What the wisps add to the scene: their sprites, in world coordinates. */
+    this.group = new Group();
     this.particles = [];
     for (let l = 0; l < WISP_COUNT; l++) {
       const material = new SpriteMaterial({
@@ -41,11 +43,8 @@ export class SteamWisps {
       sprite.visible = false;
       sprite.renderOrder = 3;
       this.particles.push({ sprite, material, life: 0, ttl: 1, speed: 0.25, drift: 0 });
+      this.group.add(sprite);
     }
-  }
-
-  addTo(scene) {
-    for (const particle of this.particles) scene.add(particle.sprite);
   }
 
   update(dt, time, heat, surfaceY) {

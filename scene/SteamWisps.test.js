@@ -1,5 +1,4 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { Scene } from 'three';
 import { SteamWisps, steamWanted } from './SteamWisps.js';
 
 afterEach(() => vi.restoreAllMocks());
@@ -22,11 +21,10 @@ describe('steamWanted', () => {
 });
 
 describe('SteamWisps', () => {
-  it('adds fourteen hidden sprites straight to the scene', () => {
-    const scene = new Scene();
+  it('holds fourteen hidden sprites for the scene', () => {
     const steam = new SteamWisps(1.7);
-    steam.addTo(scene);
-    expect(scene.children).toHaveLength(14);
+    expect(steam.group.children).toHaveLength(14);
+    expect(steam.group.position.toArray()).toEqual([0, 0, 0]); // sprites move in world units
     for (const { sprite, material } of steam.particles) {
       expect(sprite.visible).toBe(false);
       expect(sprite.renderOrder).toBe(3);

@@ -187,8 +187,13 @@ export class WaterSurface {
     this.material.uniforms.uOrbFade.value = fade;
   }
 
+  /** What the water adds to the scene. */
+  get group() {
+    return this.mesh;
+  }
+
   /** Per-call (not per-second) smoothing of turbulence and heat towards the controls. */
-  update(time, turbulence, heatLevel) {
+  update(dt, time, turbulence, heatLevel) {
     this.turb += (turbulence - this.turb) * SMOOTHING;
     this.heat += (heatLevel - this.heat) * SMOOTHING;
     const uniforms = this.material.uniforms;

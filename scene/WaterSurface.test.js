@@ -71,14 +71,14 @@ describe('WaterSurface geometry', () => {
 describe('WaterSurface update', () => {
   it('moves turbulence and heat 6 % of the gap per call and hands them to the shader', () => {
     const water = makeWater();
-    water.update(3.5, 1, 1);
+    water.update(0.05, 3.5, 1, 1);
     expect(water.turb).toBeCloseTo(0.06, 12);
     expect(water.heat).toBeCloseTo(0.53, 12);
     const { uniforms } = water.material;
     expect(uniforms.uTime.value).toBe(3.5);
     expect(uniforms.uTurb.value).toBe(water.turb);
     expect(uniforms.uHeat.value).toBe(water.heat);
-    for (let i = 0; i < 200; i++) water.update(4, 0.25, 0);
+    for (let i = 0; i < 200; i++) water.update(0.05, 4, 0.25, 0);
     expect(water.turb).toBeCloseTo(0.25, 4);
     expect(water.heat).toBeCloseTo(0, 4);
   });

@@ -7,9 +7,12 @@ const SPOT_STOPS = [
   [1, 'rgba(4, 18, 26, 0)'],
 ];
 
+/** How far above the water the spots ride. */
+export const JET_SPOT_LIFT = 0.012;
+
 /**
- * Soft dark spots lying flat over each jet; the caller adds the group to the scene and keeps
- * its y just above the water.
+ * Soft dark spots lying flat over each jet, riding just above the water: `group` is what
+ * they add to the scene, `update(dt, time, surfaceY)` keeps them on the surface.
  */
 export function buildJetGlowDecals(jets) {
   const material = new MeshBasicMaterial({
@@ -27,5 +30,8 @@ export function buildJetGlowDecals(jets) {
     spot.renderOrder = 1.5;
     group.add(spot);
   }
-  return group;
+  function update(dt, time, surfaceY) {
+    group.position.y = surfaceY + JET_SPOT_LIFT;
+  }
+  return { group, update };
 }

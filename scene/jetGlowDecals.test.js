@@ -5,7 +5,8 @@ import { buildTub } from './tub.js';
 
 describe('buildJetGlowDecals', () => {
   const { jets } = buildTub();
-  const group = buildJetGlowDecals(jets);
+  const decals = buildJetGlowDecals(jets);
+  const { group } = decals;
 
   it('lays one dark spot flat over each jet, keeping the jet x and z', () => {
     expect(group.children).toHaveLength(8);

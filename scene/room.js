@@ -1,6 +1,7 @@
 import {
   BufferAttribute,
   BufferGeometry,
+  Group,
   Mesh,
   MeshBasicMaterial,
   MeshStandardMaterial,
@@ -118,13 +119,14 @@ function buildBenches() {
 }
 
 /** The room: floor, three walls, two benches and five invisible, draggable puddle outlines. */
-export function buildRoom(scene) {
+export function buildRoom() {
+  const group = new Group();
   const floor = buildFloor();
-  scene.add(floor, ...buildWalls());
+  group.add(floor, ...buildWalls());
 
   const benches = buildBenches();
   const movables = [...benches];
-  scene.add(...benches);
+  group.add(...benches);
 
   // Never seen, yet still hit by ray picking: the film draws the wet patches.
   const hidden = new MeshBasicMaterial({ colorWrite: false, depthWrite: false });
@@ -135,10 +137,10 @@ export function buildRoom(scene) {
     const puddle = new Mesh(geometry, hidden);
     puddle.position.set(cx, 0.012, cz);
     puddle.scale.set(sx, 1, 1);
-    scene.add(puddle);
+    group.add(puddle);
     puddles.push(puddle);
     movables.push(puddle);
     puddleParams.push({ cx, cz, radius, sx, a: wobble.a, phase: wobble.phase });
   }
-  return { movables, benches, puddles, puddleParams, floor };
+  return { group, movables, benches, puddles, puddleParams, floor };
 }

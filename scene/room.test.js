@@ -59,16 +59,17 @@ describe('makePuddleOutline', () => {
 
 describe('buildRoom', () => {
   const scene = new Scene();
-  const room = buildRoom(scene);
+  const room = buildRoom();
+  scene.add(room.group);
   scene.updateMatrixWorld(true);
 
-  it('lists benches then puddles as movables and adds everything to the scene', () => {
+  it('lists benches then puddles as movables and holds everything for the scene', () => {
     expect(room.movables).toEqual([...room.benches, ...room.puddles]);
     expect(room.benches).toHaveLength(2);
     expect(room.puddles).toHaveLength(5);
-    for (const obj of [room.floor, ...room.movables]) expect(obj.parent).toBe(scene);
+    for (const obj of [room.floor, ...room.movables]) expect(obj.parent).toBe(room.group);
     // floor, three walls, two benches, five puddles
-    expect(scene.children).toHaveLength(11);
+    expect(room.group.children).toHaveLength(11);
     expect(room.benches[0].material).toBe(room.benches[1].material);
     expect(room.benches[0].geometry).not.toBe(room.benches[1].geometry);
   });
@@ -106,7 +107,7 @@ describe('buildRoom', () => {
     [2, new Vector3(1, 0, 0), new Vector3(-7.5, 4.5, 0)],
     [3, new Vector3(-1, 0, 0), new Vector3(7.5, 4.5, 0)],
   ])('stands wall %i facing into the room', (child, facing, position) => {
-    const wall = scene.children[child];
+    const wall = room.group.children[child];
     const normal = new Vector3(0, 0, 1).applyQuaternion(wall.quaternion);
     expect(normal.distanceTo(facing)).toBeLessThan(1e-9);
     expect(wall.position.equals(position)).toBe(true);

@@ -20,7 +20,6 @@ import { applyHeatLights, applyPartyLights, createLights } from './lights.js';
 export const BURST_CHANCE = 0.35;
 /** How long VICTORY keeps bursting bubbles, in seconds. */
 export const BURST_SECONDS = 2.6;
-const JET_SPOT_LIFT = 0.012;
 const BUBBLE_FLOOR_Y = 0.16;
 const STEAM_RADIUS = TUB_RADIUS - 0.3;
 
@@ -59,24 +58,34 @@ export class World {
     this.environment = scene.environment;
     this.softwareFloor = false;
     this.tubParts = buildTub();
-    scene.add(this.tubParts.group);
     this.water = new WaterSurface(TUB_RADIUS + 0.06, WATER_BASE_Y, WATER_DEPTH);
     this.water.mesh.renderOrder = 1;
-    scene.add(this.water.mesh);
     this.jetGlowDecals = buildJetGlowDecals(this.tubParts.jets);
-    scene.add(this.jetGlowDecals);
     this.bubbles = new BubblePool(BUBBLE_FLOOR_Y);
     this.bubbles.onPopped(() => tub.countPopped());
-    scene.add(this.bubbles.mesh);
     this.steam = new SteamWisps(STEAM_RADIUS);
-    this.steam.addTo(scene);
     this.pods = new ControlPods(tub);
-    scene.add(this.pods.group);
-    this.candles = buildCandles(scene);
-    this.vanityWall = buildVanityWall(scene);
-    this.room = buildRoom(scene);
-    this.puddleFilm = new PuddleFilm(scene, this.room.puddleParams);
-    this.nightDome = new NightDome(scene);
+    this.candles = buildCandles();
+    this.vanityWall = buildVanityWall();
+    this.room = buildRoom();
+    this.puddleFilm = new PuddleFilm(this.room.puddles, this.room.puddleParams);
+    this.nightDome = new NightDome();
+    // Every scene object shows what it adds to the scene as its `group`.
+    for (const object of [
+      this.tubParts,
+      this.water,
+      this.jetGlowDecals,
+      this.bubbles,
+      this.steam,
+      this.pods,
+      this.candles,
+      this.vanityWall,
+      this.room,
+      this.puddleFilm,
+      this.nightDome,
+    ]) {
+      scene.add(object.group);
+    }
     this.placer = new DecorPlacer(this.#decorEntries(), camera);
     this.placer.setPlacementTargets([
       this.room.floor,
@@ -148,7 +157,7 @@ export class World {
     // A moved decor item needs its shadow redrawn in this frame's render.
     if (this.placer.consumeShadowDirty()) this.shadowMap.needsUpdate = true;
     water.setLevel(tub.drain);
-    water.update(time, turbulence, tub.heat);
+    water.update(dt, time, turbulence, tub.heat);
     const surfaceY = water.surfaceY;
     this.bubbles.update(dt, time, tub, surfaceY, tubParts.jets);
     this.steam.update(dt, time, tub.heat, surfaceY);
@@ -159,14 +168,13 @@ export class World {
     }
     this.sound.ambience(time, dt, tub.bubbles, tub.jets);
     this.pods.update(dt);
-    this.candles.update(time, surfaceY, water.tubRadius);
-    this.puddleFilm.sync(this.room.puddles, time);
+    this.candles.update(dt, time, surfaceY, water.tubRadius);
+    this.puddleFilm.update(dt, time);
     this.placer.updateSupport(dt, time);
     this.nightDome.setFadeTarget(nightFade);
     this.nightDome.update(dt, time);
     water.setOrbFade(nightFade);
     water.setOrbPositions(this.nightDome.orbPositions);
-    // The dark jet spots ride just above the water.
-    this.jetGlowDecals.position.y = surfaceY + JET_SPOT_LIFT;
+    this.jetGlowDecals.update(dt, time, surfaceY);
   }
 }

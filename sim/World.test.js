@@ -26,24 +26,24 @@ function build() {
 beforeEach(build);
 
 describe('start-up', () => {
-  it('adds the lights, then every scene object in its fixed order', () => {
+  it('adds the lights, then what every scene object holds, in the fixed order', () => {
     const w = world;
-    const order = [
-      w.lights.keyLight,
-      w.tubParts.group,
-      w.water.mesh,
+    const objects = [
+      w.tubParts,
+      w.water,
       w.jetGlowDecals,
-      w.bubbles.mesh,
-      w.steam.particles[0].sprite,
-      w.pods.group,
-      w.candles.candles[0],
-      w.vanityWall.group,
-      w.room.floor,
-      w.nightDome.group,
+      w.bubbles,
+      w.steam,
+      w.pods,
+      w.candles,
+      w.vanityWall,
+      w.room,
+      w.puddleFilm,
+      w.nightDome,
     ];
-    const indices = order.map((object) => scene.children.indexOf(object));
-    expect(indices.every((index) => index >= 0)).toBe(true);
-    expect([...indices].sort((a, b) => a - b)).toEqual(indices);
+    const lights = Object.values(w.lights);
+    expect(scene.children.slice(lights.length + 1)).toEqual(objects.map((o) => o.group));
+    for (const light of lights) expect(light.parent).toBe(scene);
   });
 
   it('hands the placer benches, puddles, candles with the duck and the shelf items', () => {
@@ -92,12 +92,13 @@ describe('frame steps', () => {
     ['sound', 'ambience'],
     ['pods', 'update'],
     ['candles', 'update'],
-    ['puddleFilm', 'sync'],
+    ['puddleFilm', 'update'],
     ['placer', 'updateSupport'],
     ['nightDome', 'setFadeTarget'],
     ['nightDome', 'update'],
     ['water', 'setOrbFade'],
     ['water', 'setOrbPositions'],
+    ['jetGlowDecals', 'update'],
   ];
 
   it('runs every step once, in the fixed order', () => {
@@ -119,7 +120,7 @@ describe('frame steps', () => {
     tub.set('heat', 1, 'console');
     world.update(0.05, 1, 0);
     expect(world.water.surfaceY).toBeCloseTo(0.38 + 0.58 * 0.5, 12);
-    expect(world.jetGlowDecals.position.y).toBeCloseTo(world.water.surfaceY + 0.012, 12);
+    expect(world.jetGlowDecals.group.position.y).toBeCloseTo(world.water.surfaceY + 0.012, 12);
     const heatKnob = world.pods.knobs.find((knob) => knob.key === 'heat');
     expect(heatKnob.mesh.rotation.z).toBeCloseTo(-5 * Math.PI, 12);
   });

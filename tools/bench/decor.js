@@ -14,7 +14,7 @@ function report(label, { world, scene }, { castEveryRay = false } = {}) {
   let support = 0;
   const step = {
     run(dt, time) {
-      candles.update(time, water.surfaceY, water.tubRadius);
+      candles.update(dt, time, water.surfaceY, water.tubRadius);
       const start = process.hrtime.bigint();
       placer.updateSupport(dt, time);
       support = Number(process.hrtime.bigint() - start) / 1000;
