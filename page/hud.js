@@ -224,12 +224,14 @@ export class Hud {
     element.addEventListener('pointercancel', end);
   }
 
+  /** Redraws the console controls whose values changed; runs every frame it is open. */
   #drawConsole() {
-    for (const { key, draw } of this.consoleControls) {
-      const value = this.tub.value(key);
-      if (value === this.drawn[key]) continue;
-      this.drawn[key] = value;
-      draw(value);
+    for (let i = 0; i < this.consoleControls.length; i++) {
+      const control = this.consoleControls[i];
+      const value = this.tub.value(control.key);
+      if (value === this.drawn[control.key]) continue;
+      this.drawn[control.key] = value;
+      control.draw(value);
     }
   }
 }
