@@ -43,3 +43,31 @@ export function frameDrawn() {
   reportStart = now;
   framesSinceReport = 0;
 }
+
+/**
+ * Lets the resilience tests and the soak tool read the renderer's resource counts and
+ * the view's shape from outside (bench build only, like frameDrawn). Read on every call:
+ * a returning WebGL context gives the renderer new statistics.
+ */
+export function exposeBenchProbe(renderer, camera) {
+  window.quentoraBench = {
+    rendererCounts() {
+      const { memory, programs } = renderer.info;
+      return {
+        geometries: memory.geometries,
+        textures: memory.textures,
+        programs: programs ? programs.length : 0,
+      };
+    },
+    view() {
+      const canvas = renderer.domElement;
+      return {
+        aspect: camera.aspect,
+        fov: camera.fov,
+        pixelRatio: renderer.getPixelRatio(),
+        canvasCss: [canvas.clientWidth, canvas.clientHeight],
+        canvasPixels: [canvas.width, canvas.height],
+      };
+    },
+  };
+}

@@ -1,0 +1,86 @@
+// A lost WebGL context (a GPU reset, a driver update, the browser reclaiming contexts) and
+// its return. While it is lost nothing can be drawn. On its return three.js starts a fresh
+// GL state and uploads geometry, textures and shaders again as they are drawn, and render
+// targets are set up again on first use; what lived only in GPU memory is made again
+// here: the room's environment reflections and the shadow map.
+import { createScene } from './renderSetup.js';
+
+/**
+ * Processed frames after the return whose timing the frame-rate judgement skips: the first
+ * draw compiles every shader again, and the frame after it carries that stall.
+ */
+export const SETTLE_FRAMES = 3;
+
+/** The environment texture exactly as start-up makes it (the scene around it is dropped). */
+function startUpEnvironment(renderer) {
+  return createScene(renderer).environment;
+}
+
+export class ContextLoss {
+  /**
+   * @param canvas          the renderer's canvas, which reports the loss and the return
+   * @param renderer        WebGLRenderer: its shadow map is a new object after the return
+   * @param scene           the scene whose environment texture is made again
+   * @param world           the World, which asks the shadow map for redraws and may keep
+   *                        the environment aside (`environment`)
+   * @param makeEnvironment renderer → a new environment texture
+   */
+  constructor({
+    canvas,
+    renderer,
+    scene,
+    world,
+    makeEnvironment = startUpEnvironment,
+    settleFrames = SETTLE_FRAMES,
+  }) {
+    this.canvas = canvas;
+    this.renderer = renderer;
+    this.scene = scene;
+    this.world = world;
+    this.makeEnvironment = makeEnvironment;
+    this.settleFrames = settleFrames;
+    this.lost = false;
+    this.settleLeft = 0;
+    this.handleLost = this.handleLost.bind(this);
+    this.handleRestored = this.handleRestored.bind(this);
+  }
+
+  start() {
+    this.canvas.addEventListener('webglcontextlost', this.handleLost);
+    this.canvas.addEventListener('webglcontextrestored', this.handleRestored);
+  }
+
+  handleLost(event) {
+    // Without this the browser never offers the context back.
+    event.preventDefault();
+    this.lost = true;
+  }
+
+  handleRestored() {
+    const { renderer, world } = this;
+    // three.js has rebuilt its state by now (its listener came first), shadow map included.
+    world.shadowMap = renderer.shadowMap;
+    renderer.shadowMap.needsUpdate = true;
+    this.#remakeEnvironment();
+    this.lost = false;
+    this.settleLeft = this.settleFrames;
+  }
+
+  #remakeEnvironment() {
+    const { scene, world } = this;
+    const gone = world.environment ?? scene.environment;
+    if (!gone) return;
+    const fresh = this.makeEnvironment(this.renderer);
+    // The old texture is dropped, not disposed: its GL objects died with the old context.
+    if (scene.environment === gone) scene.environment = fresh;
+    if (world.environment === gone) world.environment = fresh;
+  }
+
+  /** Whether this processed frame's timing may feed the frame-rate judgement. */
+  judgesFrame() {
+    if (this.lost) return false;
+    if (this.settleLeft === 0) return true;
+    this.settleLeft -= 1;
+    return false;
+  }
+}
