@@ -192,9 +192,14 @@ document.addEventListener('visibilitychange', () => {
   }
 });
 
-// Every shader compiles before the first frame, in parallel where the context can; the
-// loop starts once they are ready, or at once should compiling ahead fail.
-renderer
-  .compileAsync(scene, camera)
-  .catch(() => {})
-  .then(() => renderer.setAnimationLoop(frame));
+// Where the context compiles shaders in parallel, every one is compiled before the first
+// frame; the loop starts once they are ready, or at once should compiling ahead fail.
+// Elsewhere compiling ahead would gain nothing, and the first frame compiles them.
+if (renderer.extensions.has('KHR_parallel_shader_compile')) {
+  renderer
+    .compileAsync(scene, camera)
+    .catch(() => {})
+    .then(() => renderer.setAnimationLoop(frame));
+} else {
+  renderer.setAnimationLoop(frame);
+}

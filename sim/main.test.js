@@ -5,6 +5,7 @@ import { PerspectiveCamera, Scene, Vector2 } from 'three';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const h = vi.hoisted(() => ({
+  parallelCompile: true,
   log: [],
   nowMs: 0,
   orbiting: false,
@@ -21,7 +22,7 @@ vi.mock('./renderSetup.js', () => ({
     if (h.failRenderer) throw new Error('no WebGL');
     h.log.push('renderer');
     h.objects.renderer = {
-      domElement: {},
+      domElement: { addEventListener() {} },
       shadowMap: { enabled: false, needsUpdate: true },
       pr: 1,
       setPixelRatio(p) {
@@ -34,6 +35,7 @@ vi.mock('./renderSetup.js', () => ({
         h.log.push('setAnimationLoop');
         h.objects.frame = fn;
       },
+      extensions: { has: (name) => name === 'KHR_parallel_shader_compile' && h.parallelCompile },
       compileAsync() {
         h.log.push('compileAsync');
         return h.compileFails ? Promise.reject(new Error('lost')) : Promise.resolve();
@@ -228,6 +230,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  h.parallelCompile = true;
   h.failRenderer = false;
   h.compileFails = false;
   vi.restoreAllMocks();
@@ -266,6 +269,13 @@ describe('start-up', () => {
     h.failRenderer = true;
     await expect(startPage()).rejects.toThrow('no WebGL');
     expect(h.log).toEqual(['SoundEngine', 'showNoWebGL']);
+  });
+
+  it('starts the loop at once where shaders cannot compile in parallel', async () => {
+    h.parallelCompile = false;
+    await startPage();
+    expect(h.log).not.toContain('compileAsync');
+    expect(h.log.at(-1)).toBe('setAnimationLoop');
   });
 
   it('starts the loop even when compiling ahead fails', async () => {
