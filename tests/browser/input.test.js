@@ -95,11 +95,10 @@ describe('pointer input on the page', () => {
           };
         });
         expect(shown).toEqual({ text: 'HIGH', hidden: false, stored: 'high' });
-        // the chip follows the level the mirror chose
-        const chip = await page
-          .locator('.mc-qbtns button.on')
-          .evaluateAll((b) => b.map((x) => x.dataset.q));
-        expect(chip).toEqual(['high']);
+        // the chip follows the level the mirror chose, from the next frame on
+        const chip = () =>
+          page.locator('.mc-qbtns button.on').evaluateAll((b) => b.map((x) => x.dataset.q));
+        await expect.poll(chip, { timeout: 60000 }).toEqual(['high']);
         // The press applies the new level at once; the frame-rate judgement may add lines
         // of its own later, and may hold a cheaper tier than the level asks for.
         await expect.poll(() => tierLines().length).toBeGreaterThan(before.length);
