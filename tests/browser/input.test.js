@@ -75,7 +75,8 @@ describe('pointer input on the page', () => {
   it(
     'cycles the quality on a mirror press: a new tier line and the mode tag',
     async () => {
-      const opened = await openReady(session, { width: 1280, height: 800 });
+      // settled first, so no judgement of the start-up windows lands between the lines read
+      const opened = await openReady(session, { width: 1280, height: 800, settle: true });
       try {
         const { page, consoleLines } = opened;
         const tierLines = () => consoleLines.filter((l) => QUALITY_LINE.test(l.text));

@@ -382,13 +382,19 @@ describe('the scene at "uhigh"', () => {
     async () => {
       const { page } = session;
       await expectStartedAndDrawing(session, 0);
-      expect((await drawCounts(page)).dome).toBe(0); // hidden at the rest pose
+      // At the rest pose the dome is hidden: past its one warm-up draw on the first frame
+      // (which builds its shaders ahead of any fade-in) it draws nothing more.
+      const restDome = (await drawCounts(page)).dome;
+      await expectStartedAndDrawing(session, 0);
+      expect((await drawCounts(page)).dome).toBe(restDome);
 
       const empty = screenOf(FLOOR_FRONT_LEFT);
       await page.mouse.move(empty.x, empty.y);
       // Two steps down: the zoom target becomes e^0.36 = 1.43, past the full fade at 1.38.
       for (let i = 0; i < 2; i++) await page.mouse.wheel(0, 100);
-      await expect.poll(async () => (await drawCounts(page)).dome, FRAME_WAIT).toBeGreaterThan(0);
+      await expect
+        .poll(async () => (await drawCounts(page)).dome, FRAME_WAIT)
+        .toBeGreaterThan(restDome);
       const orbFade = await page.evaluate(() => window.sceneGlProbe.orbFade);
       expect(orbFade).toBeGreaterThan(0.001); // the water's orb loop runs above this
       const waterBefore = (await drawCounts(page)).water;

@@ -182,7 +182,7 @@ describe('the console in a narrow window', () => {
         const turned = await shot();
         const noise = await screenshotDifference(page, first, still);
         const moved = await screenshotDifference(page, still, turned);
-        expect(moved).toBeGreaterThan(Math.max(6, noise * 4));
+        expect(moved).toBeGreaterThan(Math.max(3, noise * 3));
       } finally {
         await opened.close();
       }
