@@ -1,6 +1,6 @@
 # QUENTORA — the two commands are `make run` and `make test`.
 .PHONY: run test build page host setup setup-test test-cpp test-unit test-browser test-native \
-  test-fuzz fuzz fuzz-build lint bench install package clean
+  test-fuzz fuzz fuzz-build lint bench soak install package clean
 
 BUILD_DIR ?= build
 PREFIX ?= /usr/local
@@ -72,6 +72,13 @@ fuzz: fuzz-build
 # prints its time estimate first (knobs: tools/benchmark/run.sh, e.g. BENCH_ONLY=idle).
 bench: setup-test build
 	tools/benchmark/run.sh $(BUILD_DIR)
+
+# The page in Chromium in its heaviest state for SOAK_MINUTES (default 30): JS heap, the
+# renderer's resource counts and the page process's memory at start, after a two-minute
+# warm-up and at the end; fails on more than 5 % growth after the warm-up. Not in make test.
+SOAK_MINUTES ?= 30
+soak: setup-test
+	SOAK_MINUTES=$(SOAK_MINUTES) node tools/soak/soak.js
 
 install: host
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)

@@ -1,0 +1,109 @@
+// The page under rough treatment: its WebGL context lost and given back. Runs on the bench build (built here), whose probe reads the renderer's
+// resource counts and the view's shape; the page code is the shipped one.
+import { afterAll, describe, expect, it } from 'vitest';
+import {
+  QUALITY_LINE,
+  RIGHT_POD,
+  TEST_TIMEOUT,
+  animationFrames,
+  dragMouse,
+  openReady,
+  podPoint,
+  screenOf,
+  screenshotDifference,
+  useBrowserSession,
+} from './harness.js';
+import { buildBenchPage, rendererCounts, steadyFrameClock } from './benchPage.js';
+import { stageBrightnessSpread } from './stageLook.js';
+
+const DRAINED = 'Victory in a nearly drained tub. The board is concerned, but impressed.';
+const DRAIN_BALL = [0.2, 1.2 + 0.44, 0.02];
+// Frames to let the page draw before it is judged.
+const DRAWN_FRAMES = 20;
+
+const benchPage = buildBenchPage();
+afterAll(() => benchPage.remove());
+const session = useBrowserSession({ dist: benchPage.dir });
+
+const tierLines = (opened) => opened.consoleLines.filter((l) => QUALITY_LINE.test(l.text));
+
+/** Opens the bench page on the steady clock, once it has drawn a while. */
+async function openSettled(options) {
+  const opened = await openReady(session, { ...options, beforeGoto: steadyFrameClock });
+  await animationFrames(opened.page, DRAWN_FRAMES);
+  return opened;
+}
+
+/** The page's WebGL context, through the canvas's own context object. */
+function contextIsLost(page) {
+  return page.evaluate(() =>
+    document.querySelector('#stage canvas').getContext('webgl2').isContextLost(),
+  );
+}
+
+describe('WebGL context loss', () => {
+  it.each([
+    ['uhigh', 'the mirror reflects, the post-processing chain draws'],
+    ['low', 'the scene is drawn directly'],
+  ])(
+    'at level "%s" (%s) the scene comes back as it was, and the controls still count',
+    async (level) => {
+      const size = { width: 960, height: 600 };
+      const opened = await openSettled({ ...size, storage: { 'quentora.quality': level } });
+      try {
+        const { page } = opened;
+        const linesBefore = tierLines(opened).length;
+        const countsBefore = await rendererCounts(page);
+        // How much the picture changes by itself over a few frames.
+        const earlier = await page.screenshot();
+        await animationFrames(page, DRAWN_FRAMES);
+        const before = await page.screenshot();
+        const noise = await screenshotDifference(page, earlier, before);
+
+        const loseContext = await page.evaluateHandle(() =>
+          document
+            .querySelector('#stage canvas')
+            .getContext('webgl2')
+            .getExtension('WEBGL_lose_context'),
+        );
+        await loseContext.evaluate((ext) => ext.loseContext());
+        await expect.poll(() => contextIsLost(page)).toBe(true);
+        // The loop goes on while nothing can be drawn.
+        await animationFrames(page, 10);
+        await loseContext.evaluate((ext) => ext.restoreContext());
+        await expect.poll(() => contextIsLost(page)).toBe(false);
+        await animationFrames(page, DRAWN_FRAMES);
+
+        const after = await page.screenshot();
+        const change = await screenshotDifference(page, before, after);
+        const countsAfter = await rendererCounts(page);
+        console.info(
+          `context loss at "${level}": counts before`,
+          countsBefore,
+          'after',
+          countsAfter,
+          `picture change ${change.toFixed(2)} (by itself ${noise.toFixed(2)})`,
+        );
+        expect(await stageBrightnessSpread(page)).toBeGreaterThan(4);
+        // Shadows and reflections are back: the picture differs no more than it does anyway.
+        expect(change).toBeLessThan(2 * noise + 2);
+        // Nothing is made twice. What has not been drawn since the return (the hidden night
+        // dome, shaders that start-up compiled ahead) waits until it is.
+        for (const name of ['geometries', 'textures', 'programs']) {
+          expect(countsAfter[name]).toBeLessThanOrEqual(countsBefore[name]);
+        }
+
+        const ball = screenOf(podPoint(RIGHT_POD, DRAIN_BALL), size);
+        await dragMouse(page, ball, { x: ball.x, y: ball.y + 150 });
+        await page.click('#victoryBtn');
+        expect(await page.textContent('#overlayLine')).toBe(DRAINED);
+        expect(await page.textContent('#overlayStats')).toMatch(/^Controls steered: 1 \u00b7 /);
+        expect(tierLines(opened)).toHaveLength(linesBefore);
+        expect(opened.errors).toEqual([]);
+      } finally {
+        await opened.close();
+      }
+    },
+    TEST_TIMEOUT,
+  );
+});

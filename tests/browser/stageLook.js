@@ -1,0 +1,40 @@
+// How the stage looks, judged from a screenshot of the page.
+
+/**
+ * Spread of brightness over the middle of the page's screenshot: a canvas that
+ * shows only the clear colour gives 0.
+ */
+export async function stageBrightnessSpread(page) {
+  const png = await page.screenshot({ type: 'png' });
+  return page.evaluate(
+    async (dataUrl) => {
+      const image = new Image();
+      image.src = dataUrl;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const ctx = canvas.getContext('2d');
+      ctx.drawImage(image, 0, 0);
+      const x0 = Math.floor(image.width * 0.2);
+      const y0 = Math.floor(image.height * 0.25);
+      const { data } = ctx.getImageData(
+        x0,
+        y0,
+        Math.floor(image.width * 0.6),
+        Math.floor(image.height * 0.5),
+      );
+      let sum = 0;
+      let sumSq = 0;
+      const n = data.length / 4;
+      for (let i = 0; i < data.length; i += 4) {
+        const v = (data[i] + data[i + 1] + data[i + 2]) / 3;
+        sum += v;
+        sumSq += v * v;
+      }
+      const mean = sum / n;
+      return Math.sqrt(sumSq / n - mean * mean);
+    },
+    `data:image/png;base64,${png.toString('base64')}`,
+  );
+}
