@@ -2,6 +2,7 @@
 // rendered scene on the canvas. Run `npm run build` first.
 import { describe, expect, it } from 'vitest';
 import { QUALITY_LINE, openPage, useBrowserSession, waitForConsole } from './harness.js';
+import { stageBrightnessSpread } from './stageLook.js';
 
 const session = useBrowserSession();
 
@@ -9,45 +10,6 @@ const session = useBrowserSession();
 async function firstQualityLine(opened) {
   await waitForConsole(opened.consoleLines, QUALITY_LINE);
   return opened.consoleLines.find((l) => QUALITY_LINE.test(l.text));
-}
-
-/**
- * Spread of brightness over the middle of the page's screenshot: a canvas that
- * shows only the clear colour gives 0.
- */
-async function stageBrightnessSpread(page) {
-  const png = await page.screenshot({ type: 'png' });
-  return page.evaluate(
-    async (dataUrl) => {
-      const image = new Image();
-      image.src = dataUrl;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const ctx = canvas.getContext('2d');
-      ctx.drawImage(image, 0, 0);
-      const x0 = Math.floor(image.width * 0.2);
-      const y0 = Math.floor(image.height * 0.25);
-      const { data } = ctx.getImageData(
-        x0,
-        y0,
-        Math.floor(image.width * 0.6),
-        Math.floor(image.height * 0.5),
-      );
-      let sum = 0;
-      let sumSq = 0;
-      const n = data.length / 4;
-      for (let i = 0; i < data.length; i += 4) {
-        const v = (data[i] + data[i + 1] + data[i + 2]) / 3;
-        sum += v;
-        sumSq += v * v;
-      }
-      const mean = sum / n;
-      return Math.sqrt(sumSq / n - mean * mean);
-    },
-    `data:image/png;base64,${png.toString('base64')}`,
-  );
 }
 
 describe('start-up in the browser', () => {
