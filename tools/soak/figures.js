@@ -29,9 +29,9 @@ function memoryMb(pid) {
   }
 }
 
-/** The browser's processes of one role, largest resident set first. */
-function processesOf(browserPid, wanted) {
-  return processTree(browserPid)
+/** Chromium's processes of one role under `rootPid`, largest resident set first. */
+function processesOf(rootPid, wanted) {
+  return processTree(rootPid)
     .filter((p) => role(p.pid) === wanted)
     .map((p) => ({ pid: p.pid, ...memoryMb(p.pid) }))
     .sort((a, b) => b.rss - a.rss);
@@ -41,19 +41,19 @@ function processesOf(browserPid, wanted) {
  * Finds the page's renderer process: the largest renderer of the browser (the only page
  * draws the scene); a spare renderer, if any, stays small.
  */
-export function pageRendererPid(browserPid) {
-  const [largest] = processesOf(browserPid, 'renderer');
+export function pageRendererPid(rootPid) {
+  const [largest] = processesOf(rootPid, 'renderer');
   if (!largest) throw new Error('no renderer process under the browser');
   return largest.pid;
 }
 
 /** Every figure of one moment. `cdp` is a CDP session on the page. */
-export async function takeFigures({ page, cdp, browserPid, rendererPid }) {
+export async function takeFigures({ page, cdp, rootPid, rendererPid }) {
   await cdp.send('HeapProfiler.collectGarbage');
   const heap = await cdp.send('Runtime.getHeapUsage');
   const counts = await page.evaluate(() => window.quentoraBench.rendererCounts());
   const renderer = memoryMb(rendererPid);
-  const [gpu = { pss: 0, rss: 0 }] = processesOf(browserPid, 'gpu-process');
+  const [gpu = { pss: 0, rss: 0 }] = processesOf(rootPid, 'gpu-process');
   return {
     heapMb: heap.usedSize / 2 ** 20,
     ...counts,

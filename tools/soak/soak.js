@@ -7,7 +7,12 @@
 // its own tier; otherwise the shaders in use would depend on when the adaptive downgrade
 // happened to strike, and the figures of two moments could not be compared.
 import { buildBenchPage, steadyFrameClock } from '../../tests/browser/benchPage.js';
-import { launchChromium, openReady, startServer } from '../../tests/browser/harness.js';
+import {
+  QUALITY_LINE,
+  launchChromium,
+  openReady,
+  startServer,
+} from '../../tests/browser/harness.js';
 import { playRound, turnEverythingUp } from './drive.js';
 import { formatFigures, judgeGrowth, pageRendererPid, takeFigures } from './figures.js';
 
@@ -28,11 +33,12 @@ async function soak(session) {
   });
   const { page, errors } = opened;
   const cdp = await page.context().newCDPSession(page);
-  const browserPid = session.browser.process().pid;
-  const rendererPid = pageRendererPid(browserPid);
+  // Chromium runs as this process's descendants.
+  const rootPid = process.pid;
+  const rendererPid = pageRendererPid(rootPid);
   const started = Date.now();
   const elapsed = () => Date.now() - started;
-  const figures = () => takeFigures({ page, cdp, browserPid, rendererPid });
+  const figures = () => takeFigures({ page, cdp, rootPid, rendererPid });
   const report = (label, f) =>
     console.log(`${label.padEnd(6)} ${clock(elapsed())}  ${formatFigures(f)}`);
 
@@ -57,7 +63,8 @@ async function soak(session) {
     });
   }
   await opened.close();
-  return { warm, end, rounds, errors };
+  const tierLines = opened.consoleLines.filter((l) => QUALITY_LINE.test(l.text)).length;
+  return { warm, end, rounds, tierLines, errors };
 }
 
 async function main() {
@@ -78,7 +85,8 @@ async function main() {
   }
   const { growth, over } = judgeGrowth(result.warm, result.end);
   const shares = Object.entries(growth).map(([k, v]) => `${k} ${(100 * v).toFixed(1)} %`);
-  console.log(`rounds ${result.rounds}; growth after warm-up: ${shares.join(', ')}`);
+  console.log(`rounds ${result.rounds}, tiers applied ${result.tierLines} times`);
+  console.log(`growth after warm-up: ${shares.join(', ')}`);
   for (const error of result.errors) console.log(`page error: ${error.message}`);
   if (over.length > 0 || result.errors.length > 0) {
     console.log(
