@@ -34,6 +34,22 @@ function releasePrograms(object) {
 }
 
 /**
+ * Asks for a material's programs to be chosen again, keeping the ones it has: a level the
+ * user picked may be picked again, and its compiled programs then come back at once.
+ * Recompiling also gives every program a new id, and the renderer's per-geometry tables
+ * indexed by program id never shrink, so rebuilding on each pick would grow the heap.
+ */
+function rebuildKeepingPrograms(object) {
+  const material = object.material;
+  if (!material) return;
+  if (Array.isArray(material)) {
+    for (let i = 0; i < material.length; i++) material[i].needsUpdate = true;
+  } else {
+    material.needsUpdate = true;
+  }
+}
+
+/**
  * Applies quality tiers to the renderer, the post-processing passes and the scene
  * objects, keeps the chosen level in storage, and lowers the tier when the
  * measured frame rate is poor.
@@ -100,7 +116,11 @@ export class QualityManager {
     return this.appliedTier < DIRECT_DRAW_TIER;
   }
 
-  applyTier(tier) {
+  /**
+   * Puts `tier` in force. A tier the frame-rate judgement left is never drawn again until
+   * the user picks a level, so its programs go; a level the user picked keeps them.
+   */
+  applyTier(tier, { keepPrograms = false } = {}) {
     const row = this.tiers[tier];
     const { water, bubbles, candles, vanity, world } = this.targets;
     const wasComposed = this.appliedTier >= 0 && this.usesComposer;
@@ -121,7 +141,7 @@ export class QualityManager {
       shadowMap.enabled = row.shadows;
       world.setSoftwareFloor(floor);
       // Every shader is rebuilt with or without shadow lookups and the trimmed lighting.
-      this.scene.traverse(releasePrograms);
+      this.scene.traverse(keepPrograms ? rebuildKeepingPrograms : releasePrograms);
     }
     bubbles.setQuality(row.bubbleScale, row.sizeScale);
     candles.setGlowScale(row.glowScale);
@@ -175,7 +195,7 @@ export class QualityManager {
     this.sampler.firstSampleDone = false;
     this.sampler.slowSeconds = 0;
     writeStoredLevel(this.storage, level);
-    this.applyTier(this.effectiveTier());
+    this.applyTier(this.effectiveTier(), { keepPrograms: true });
   }
 
   /** Mirror click: the next level, flashed in the mode tag. */
@@ -193,7 +213,7 @@ export class QualityManager {
     this.sampler.autoTier = 0;
     this.sampler.slowSeconds = 0;
     writeStoredLevel(this.storage, this.level);
-    this.applyTier(this.effectiveTier());
+    this.applyTier(this.effectiveTier(), { keepPrograms: true });
     const tag = this.getModeTag();
     if (!tag) return;
     tag.textContent = this.level.toUpperCase();

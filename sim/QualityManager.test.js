@@ -155,20 +155,47 @@ describe('QualityManager start', () => {
 });
 
 describe('shadow switch', () => {
-  it('releases the programs of every material, list entries included, only when shadows change', () => {
-    const f = fixture({ stored: 'low' });
-    const released = [0, 0, 0];
-    [f.single, ...f.pair].forEach((material, i) =>
-      material.addEventListener('dispose', () => (released[i] += 1)),
-    );
-    f.manager.start(); // shadows were already off: nothing to rebuild
-    expect(released).toEqual([0, 0, 0]);
-    f.manager.onSetQuality('medium');
+  /** Counts each material's program releases and rebuild requests. */
+  function watchMaterials(f) {
+    const materials = [f.single, ...f.pair];
+    const released = materials.map(() => 0);
+    materials.forEach((m, i) => m.addEventListener('dispose', () => (released[i] += 1)));
+    const versions = () => materials.map((m) => m.version);
+    return { released, versions };
+  }
+
+  it.each([
+    ['a chip click', (m) => m.onSetQuality('medium')],
+    ['a mirror press', (m) => m.cycleQuality()],
+    ['a pad step', (m) => m.stepQuality(1)],
+  ])(
+    '%s rebuilds every material, list entries included, keeping its programs, only when shadows change',
+    (_, pick) => {
+      const f = fixture({ stored: 'low' });
+      const watched = watchMaterials(f);
+      f.manager.start(); // shadows were already off: nothing to rebuild
+      const startVersions = watched.versions();
+      pick(f.manager);
+      expect(f.manager.level).toBe('medium');
+      expect(f.renderer.shadowMap.enabled).toBe(true);
+      expect(watched.versions()).toEqual(startVersions.map((v) => v + 1));
+      expect(watched.released).toEqual([0, 0, 0]);
+      f.manager.onSetQuality('high'); // shadows stay on
+      expect(watched.versions()).toEqual(startVersions.map((v) => v + 1));
+      expect(f.renderer.shadowMap.needsUpdate).toBe(true);
+    },
+  );
+
+  it('releases the programs of the tier the frame-rate judgement leaves', () => {
+    const f = fixture({ stored: 'high' });
+    const watched = watchMaterials(f);
+    f.manager.start();
     expect(f.renderer.shadowMap.enabled).toBe(true);
-    expect(released).toEqual([1, 1, 1]);
-    f.manager.onSetQuality('high');
-    expect(released).toEqual([1, 1, 1]);
-    expect(f.renderer.shadowMap.needsUpdate).toBe(true);
+    const releasedAtStart = [...watched.released];
+    runAt(f, 19);
+    expect(f.manager.appliedTier).toBe(3);
+    expect(f.renderer.shadowMap.enabled).toBe(false);
+    expect(watched.released).toEqual(releasedAtStart.map((n) => n + 1));
   });
 
   it('frees the post-processing targets on going to a tier that draws directly', () => {
