@@ -19,19 +19,22 @@ export const IDLE_FPS = 15;
 /** The richest tier drawn without the post-processing chain. */
 const DIRECT_DRAW_TIER = 3;
 
+/** Calls `act` with each material of `object`, list entries included. */
+function forEachMaterial(object, act) {
+  const material = object.material;
+  if (!material) return;
+  if (Array.isArray(material)) {
+    for (let i = 0; i < material.length; i++) act(material[i]);
+  } else {
+    act(material);
+  }
+}
+
 /**
  * Releases a material's shader programs; the renderer builds the ones now needed at the
  * next draw, so programs of a tier left behind do not linger.
  */
-function releasePrograms(object) {
-  const material = object.material;
-  if (!material) return;
-  if (Array.isArray(material)) {
-    for (let i = 0; i < material.length; i++) material[i].dispose();
-  } else {
-    material.dispose();
-  }
-}
+const releasePrograms = (object) => forEachMaterial(object, (material) => material.dispose());
 
 /**
  * Asks for a material's programs to be chosen again, keeping the ones it has: a level the
@@ -39,15 +42,10 @@ function releasePrograms(object) {
  * Recompiling also gives every program a new id, and the renderer's per-geometry tables
  * indexed by program id never shrink, so rebuilding on each pick would grow the heap.
  */
-function rebuildKeepingPrograms(object) {
-  const material = object.material;
-  if (!material) return;
-  if (Array.isArray(material)) {
-    for (let i = 0; i < material.length; i++) material[i].needsUpdate = true;
-  } else {
+const rebuildKeepingPrograms = (object) =>
+  forEachMaterial(object, (material) => {
     material.needsUpdate = true;
-  }
-}
+  });
 
 /**
  * Applies quality tiers to the renderer, the post-processing passes and the scene
