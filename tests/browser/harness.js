@@ -241,6 +241,11 @@ export async function dragMouse(page, from, to, { steps = 12, button = 'left' } 
 export const LEFT_POD = { position: [-3.4, 0, 0.59], rotation: [0.012, 0.45, 0.016] };
 export const RIGHT_POD = { position: [3.46, 0, 1.1], rotation: [-0.01, -0.5, -0.012] };
 
+/** The DRAIN stick's ball, in the right pod's own frame. */
+export const DRAIN_BALL = [0.2, 1.2 + 0.44, 0.02];
+/** The verdict VICTORY gives once the tub is nearly drained. */
+export const DRAINED = 'Victory in a nearly drained tub. The board is concerned, but impressed.';
+
 /** World position of a point given in a pod's own frame. */
 export function podPoint(pod, local) {
   const matrix = new Matrix4().makeRotationFromEuler(new Euler(...pod.rotation, 'XYZ'));

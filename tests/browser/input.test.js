@@ -2,6 +2,8 @@
 // computed from the camera's rest pose. Run `npm run build` first.
 import { describe, expect, it } from 'vitest';
 import {
+  DRAINED,
+  DRAIN_BALL,
   QUALITY_LINE,
   RIGHT_POD,
   TEST_TIMEOUT,
@@ -13,10 +15,7 @@ import {
   useBrowserSession,
 } from './harness.js';
 
-const DRAINED = 'Victory in a nearly drained tub. The board is concerned, but impressed.';
-
 // Points on the right pod, in its own frame.
-const DRAIN_BALL = [0.2, 1.2 + 0.44, 0.02];
 const LIGHTS_KNOB = [0, 0.8, 0.44];
 const LOW = { 'quentora.quality': 'low' };
 const MIRROR_UPPER_MIDDLE = [0, 1.6, -6.4];

@@ -1,7 +1,10 @@
-// The page under rough treatment: its WebGL context lost and given back. Runs on the bench build (built here), whose probe reads the renderer's
-// resource counts and the view's shape; the page code is the shipped one.
+// The page under rough treatment: its WebGL context lost and given back. Runs on the bench
+// build (built here), whose probe reads the renderer's resource counts; the page code is the
+// shipped one.
 import { afterAll, describe, expect, it } from 'vitest';
 import {
+  DRAINED,
+  DRAIN_BALL,
   QUALITY_LINE,
   RIGHT_POD,
   TEST_TIMEOUT,
@@ -16,8 +19,6 @@ import {
 import { buildBenchPage, rendererCounts, steadyFrameClock } from './benchPage.js';
 import { stageBrightnessSpread } from './stageLook.js';
 
-const DRAINED = 'Victory in a nearly drained tub. The board is concerned, but impressed.';
-const DRAIN_BALL = [0.2, 1.2 + 0.44, 0.02];
 // Frames to let the page draw before it is judged.
 const DRAWN_FRAMES = 20;
 

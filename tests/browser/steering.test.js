@@ -3,6 +3,7 @@
 // and widening the window brings VICTORY back. Run `npm run build` first.
 import { describe, expect, it } from 'vitest';
 import {
+  DRAINED,
   LEFT_POD,
   TEST_TIMEOUT,
   animationFrames,
@@ -14,7 +15,6 @@ import {
   useBrowserSession,
 } from './harness.js';
 
-const DRAINED = 'Victory in a nearly drained tub. The board is concerned, but impressed.';
 const LOW = { 'quentora.quality': 'low' };
 const BUBBLES_KNOB = [-0.24, 0.8, 0.44];
 
