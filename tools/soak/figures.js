@@ -2,7 +2,7 @@
 // from the bench probe, and the memory of the page's renderer process and of the GPU
 // process from /proc. Growth is judged after the warm-up.
 import { readFileSync } from 'node:fs';
-import { processTree } from '../benchmark/lib/processTree.js';
+import { chromiumRole, processTree, pssKb } from '../benchmark/lib/processTree.js';
 
 /** Growth above this share of the warm figure fails the soak. */
 export const GROWTH_LIMIT = 0.05;
@@ -10,29 +10,22 @@ export const GROWTH_LIMIT = 0.05;
 // The figures the verdict covers; the GPU process's share is printed for reading only.
 const CHECKED = ['heapMb', 'geometries', 'textures', 'programs', 'rendererPssMb', 'rendererRssMb'];
 
-function role(pid) {
-  try {
-    const type = /--type=([\w-]+)/.exec(readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
-    return type ? type[1] : 'browser';
-  } catch {
-    return null; // ended while we looked
-  }
-}
-
 function memoryMb(pid) {
+  let rssKb = 0;
   try {
-    const pss = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-    const rss = /^VmRSS:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-    return { pss: Number(pss?.[1] ?? 0) / 1024, rss: Number(rss?.[1] ?? 0) / 1024 };
+    rssKb = Number(
+      /^VmRSS:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0,
+    );
   } catch {
-    return { pss: 0, rss: 0 };
+    // ended while we looked
   }
+  return { pss: pssKb(pid) / 1024, rss: rssKb / 1024 };
 }
 
 /** Chromium's processes of one role under `rootPid`, largest resident set first. */
 function processesOf(rootPid, wanted) {
   return processTree(rootPid)
-    .filter((p) => role(p.pid) === wanted)
+    .filter((p) => chromiumRole(p.pid) === wanted)
     .map((p) => ({ pid: p.pid, ...memoryMb(p.pid) }))
     .sort((a, b) => b.rss - a.rss);
 }

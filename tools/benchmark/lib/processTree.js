@@ -48,18 +48,28 @@ export function processTree(rootPid) {
   return processes.filter((p) => inTree.has(p.pid));
 }
 
-// Chromium runs every role as "chromium"; its --type= tells them apart (its children
-// rewrite their command line, so the arguments may be joined by spaces).
-function roleName(p) {
+/**
+ * Chromium's role of a process, from its --type= ("renderer", "gpu-process"...): "" for the
+ * browser process itself, null once the process has ended. Chromium runs every role as
+ * "chromium", and its children rewrite their command line, so the arguments may be joined
+ * by spaces.
+ */
+export function chromiumRole(pid) {
   try {
-    const type = /--type=([\w-]+)/.exec(readFileSync(`/proc/${p.pid}/cmdline`, 'utf8'));
-    return type ? `${p.name}:${type[1]}` : p.name;
+    const type = /--type=([\w-]+)/.exec(readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+    return type ? type[1] : '';
   } catch {
-    return p.name;
+    return null; // ended while we looked
   }
 }
 
-function pssKb(pid) {
+function roleName(p) {
+  const role = chromiumRole(p.pid);
+  return role ? `${p.name}:${role}` : p.name;
+}
+
+/** Proportional set size of one process, in kB; 0 once it has ended. */
+export function pssKb(pid) {
   try {
     const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
     return Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
