@@ -55,9 +55,10 @@ export function consoleStep(before, after) {
 export class Tub {
   /**
    * @param sound     anything with `click()`; knob changes click through it
-   * @param soakStart when the soak began, in seconds of the performance clock
+   * @param soakStart when the soak began, in seconds of the performance clock; by default
+   *                  it has not begun until `startSoak`
    */
-  constructor(sound, soakStart = 0) {
+  constructor(sound, soakStart = Number.NaN) {
     this.sound = sound;
     this.soakStart = soakStart;
     this.controls = { ...INITIAL_CONTROLS };
@@ -177,8 +178,17 @@ export class Tub {
     return this.burstUntil > time;
   }
 
-  /** Seconds soaked at performance-clock time `now` (seconds). */
+  /**
+   * The soak begins at `now` (seconds of the performance clock): when the first frame is
+   * drawn, so the time the tub took to load, however long, is not soaked.
+   */
+  startSoak(now) {
+    this.soakStart = now;
+  }
+
+  /** Seconds soaked at performance-clock time `now` (seconds); 0 before the soak begins. */
   soakSeconds(now) {
-    return now - this.soakStart;
+    if (Number.isNaN(this.soakStart)) return 0;
+    return Math.max(0, now - this.soakStart);
   }
 }

@@ -147,6 +147,23 @@ describe('Tub', () => {
     );
   });
 
+  describe('soak time', () => {
+    it('has not begun before the first drawn frame, however long the tub loads', () => {
+      const tub = new Tub({ click() {} });
+      expect([tub.soakSeconds(0), tub.soakSeconds(506)]).toEqual([0, 0]);
+    });
+
+    it('counts from the first drawn frame only', () => {
+      // loaded for 8:26, then soaked for two minutes
+      const tub = new Tub({ click() {} });
+      tub.startSoak(506);
+      expect([tub.soakSeconds(506), tub.soakSeconds(626.5)]).toEqual([0, 120.5]);
+      expect(victoryStats(tub, tub.soakSeconds(626.5))).toBe(
+        'Controls steered: 0 · Bubbles managed: 0 · Soak time: 2:00 · AI tokens burned: 164,705',
+      );
+    });
+  });
+
   it('keeps bursting until the window ends', () => {
     const { tub } = makeTub();
     tub.startBursts(12.6);

@@ -175,6 +175,8 @@ function frame() {
   if (import.meta.env.MODE === 'bench') frameDrawn();
   if (!firstFrameDrawn) {
     firstFrameDrawn = true;
+    // The soak begins with the first picture, not with the script.
+    tub.startSoak(performance.now() / 1000);
     finishLoading();
   }
 }

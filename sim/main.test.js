@@ -358,6 +358,17 @@ describe('frame operation', () => {
     expect(displayFrame(40)).not.toContain('finishLoading');
   });
 
+  it('starts the soak when the first frame is drawn, not when the script starts', async () => {
+    await startPage();
+    const { tub } = h.objects;
+    displayFrame(0);
+    displayFrame(10);
+    displayFrame(30); // drawn at 1.04 s
+    displayFrame(40);
+    expect(tub.soakStart).toBeCloseTo(1.04, 9);
+    expect(tub.soakSeconds(61.04)).toBeCloseTo(60, 9);
+  });
+
   it('draws directly at tier 3 and through the composer otherwise', async () => {
     await startPage({ stored: 'low' });
     displayFrame(0);
