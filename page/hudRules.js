@@ -39,3 +39,22 @@ export function consoleFitsWindow(win) {
   }
   return win.innerWidth <= 720;
 }
+
+/** Room between the key readout and an open console's top edge, in CSS pixels. */
+export const READOUT_CONSOLE_GAP = 12;
+
+/**
+ * Where the key readout sits, as its distance from the window's bottom in CSS pixels, or
+ * null while it must not show: it never covers the result card, and above an open console
+ * it rises to clear the console's top edge.
+ * @param restingBottom  its own place, from the style sheet
+ * @param viewportHeight the window's inner height
+ * @param consoleTop     the top edge of the console on screen, or null when none shows
+ * @param resultOpen     whether the result card shows
+ */
+export function readoutBottom({ restingBottom, viewportHeight, consoleTop = null, resultOpen }) {
+  if (resultOpen) return null;
+  const resting = Number.isFinite(restingBottom) ? restingBottom : 0;
+  if (!Number.isFinite(consoleTop) || !Number.isFinite(viewportHeight)) return resting;
+  return Math.max(resting, viewportHeight - consoleTop + READOUT_CONSOLE_GAP);
+}

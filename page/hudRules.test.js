@@ -6,6 +6,7 @@ import {
   consoleDragValue,
   consoleFitsWindow,
   dialStyle,
+  readoutBottom,
   wheelStyle,
 } from './hudRules.js';
 
@@ -51,5 +52,29 @@ describe('consoleFitsWindow', () => {
     ['no window', undefined, false],
   ])('%s', (_, win, fits) => {
     expect(consoleFitsWindow(win)).toBe(fits);
+  });
+});
+
+describe('readout placement', () => {
+  // A 360 x 640 window with the console open: its top edge 187 px above the bottom.
+  it.each([
+    ['nothing open: its own place', { consoleTop: null, resultOpen: false }, 96],
+    ['above an open console, 12 px clear of it', { consoleTop: 453, resultOpen: false }, 199],
+    ['a console lower than its place changes nothing', { consoleTop: 600, resultOpen: false }, 96],
+    ['not at all over the result card', { consoleTop: null, resultOpen: true }, null],
+    ['not over the card above an open console either', { consoleTop: 453, resultOpen: true }, null],
+    [
+      'an unreadable console edge counts as none',
+      { consoleTop: Number.NaN, resultOpen: false },
+      96,
+    ],
+  ])('%s', (_, open, bottom) => {
+    expect(readoutBottom({ restingBottom: 96, viewportHeight: 640, ...open })).toBe(bottom);
+  });
+
+  it('keeps a readable place when its own style gives none', () => {
+    expect(
+      readoutBottom({ restingBottom: Number.NaN, viewportHeight: 640, resultOpen: false }),
+    ).toBe(0);
   });
 });
