@@ -12,6 +12,7 @@ const PURE_RULES = [
   'sim/cameraRig.js',
   'sim/quality.js',
   'sim/frameTiming.js',
+  'sim/rendererProfile.js',
   'page/hudRules.js',
   'props/podRules.js',
   'props/decorRules.js',

@@ -9,9 +9,11 @@ import { readoutBottom } from './hudRules.js';
 export const READOUT_SECONDS = 1.5;
 
 export class Readout {
-  constructor(element, timers = globalThis) {
+  /** `onChange()` hears every time the readout shows, so the page can paint it at once. */
+  constructor(element, timers = globalThis, onChange = () => {}) {
     this.element = element;
     this.timers = timers;
+    this.onChange = onChange;
     this.timer = null;
     const doc = element.ownerDocument ?? null;
     this.view = doc?.defaultView ?? null;
@@ -29,6 +31,7 @@ export class Readout {
       return;
     }
     this.element.classList.add('shown');
+    this.onChange();
     if (this.timer !== null) this.timers.clearTimeout(this.timer);
     this.timer = this.timers.setTimeout(this.fade, READOUT_SECONDS * 1000);
   }

@@ -20,6 +20,10 @@ const FLAME_HEIGHT = 0.16;
 const FLAME_WIDTH = 0.11;
 /** A dark flame relights from a burning one closer than this. */
 const RELIGHT_DISTANCE = 1.1;
+/** Reach of the two lights that stand for the candles on a tight light budget. */
+const STAND_IN_DISTANCE = 6;
+/** How far above the flames they stand for the stand-ins sit, so they light the floor around. */
+const STAND_IN_LIFT = 0.25;
 
 /**
  * x, y, z, radius, height, light intensity of each candle, in creation order. Each stands
@@ -53,6 +57,32 @@ export function flickerFactor(time, seed) {
 /** Shared light level; every flame counts in `flameCount`, lit or not, so each dark one dims the rest. */
 export function lightLevel(flickerSum, flameCount) {
   return (flickerSum / Math.max(1, flameCount)) * 0.35 + 0.75;
+}
+
+/**
+ * Where a stand-in light goes and how bright it is: the intensity-weighted middle of the
+ * flames it stands for and their summed intensity. `into` is { x, y, z, intensity }.
+ */
+export function standInFor(positions, intensities, onLeft, into) {
+  let sum = 0;
+  let x = 0;
+  let y = 0;
+  let z = 0;
+  for (let i = 0; i < positions.length; i++) {
+    const p = positions[i];
+    if (p.x < 0 !== onLeft || intensities[i] <= 0) continue;
+    sum += intensities[i];
+    x += p.x * intensities[i];
+    y += p.y * intensities[i];
+    z += p.z * intensities[i];
+  }
+  into.intensity = sum;
+  if (sum > 0) {
+    into.x = x / sum;
+    into.y = y / sum + STAND_IN_LIFT;
+    into.z = z / sum;
+  }
+  return into;
 }
 
 /** A small glow whose bright core sits low and whose halo reaches upwards. */
@@ -143,6 +173,17 @@ export function buildCandles() {
   movables.push(duck);
 
   const flamePositions = flames.map(() => new Vector3());
+  const flameIntensities = flames.map(() => 0);
+  // On a tight light budget two lights, one for each side of the room, stand for all of
+  // the candles' own; they stay in the scene, dark, so switching costs no shader rebuild.
+  const standIns = [true, false].map((onLeft) => {
+    const light = new PointLight(0xffa050, 0, STAND_IN_DISTANCE, 2);
+    light.visible = false;
+    light.onLeft = onLeft;
+    group.add(light);
+    return light;
+  });
+  const standInPlace = { x: 0, y: 0, z: 0, intensity: 0 };
 
   function update(dt, time, surfaceY = -Infinity, tubRadius = 0) {
     // world positions, so the tests follow a candle however it was dragged or laid down
@@ -180,13 +221,26 @@ export function buildCandles() {
     const level = lightLevel(sum, flames.length);
     for (let i = 0; i < flames.length; i++) {
       const flame = flames[i];
-      if (flame.lit && flame.light) flame.light.intensity = flame.light.base * level;
+      flameIntensities[i] = flame.lit && flame.light ? flame.light.base * level : 0;
+      if (flame.light) flame.light.intensity = flameIntensities[i];
     }
+    for (let i = 0; i < standIns.length; i++) {
+      const light = standIns[i];
+      standInFor(flamePositions, flameIntensities, light.onLeft, standInPlace);
+      light.intensity = standInPlace.intensity;
+      light.position.set(standInPlace.x, standInPlace.y, standInPlace.z);
+    }
+  }
+
+  /** Two stand-in lights (true) or each candle's own (false). */
+  function setStandIns(on) {
+    for (const light of standIns) light.visible = on;
+    for (const flame of flames) flame.light.visible = !on;
   }
 
   function setGlowScale(scale) {
     for (const flame of flames) flame.base = FLAME_HEIGHT * scale;
   }
 
-  return { group, update, movables, candles, flames, setGlowScale };
+  return { group, update, movables, candles, flames, standIns, setGlowScale, setStandIns };
 }

@@ -1,6 +1,6 @@
 import { Scene } from 'three';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { buildCandles, flickerFactor, lightLevel } from './candles.js';
+import { buildCandles, flickerFactor, lightLevel, standInFor } from './candles.js';
 
 const SURFACE_Y = 0.9;
 const TUB_RADIUS = 2.06;
@@ -123,5 +123,27 @@ describe('buildCandles', () => {
     expect(fill.args).toEqual([0, 0, 64, 64]);
     expect(fill.fillStyle.args).toEqual([32, 40, 2, 32, 34, 28]);
     expect(fill.fillStyle.stops.map(([offset]) => offset)).toEqual([0, 0.35, 0.7, 1]);
+  });
+});
+
+describe('standInFor', () => {
+  const at = (x, y, z) => ({ x, y, z });
+  it.each([
+    ['the left flames', true, { x: -3, y: 1.25, z: -1, intensity: 4 }],
+    ['the right flame', false, { x: 2, y: 0.75, z: 1, intensity: 2 }],
+  ])('stands for %s: weighted middle, lifted, summed intensity', (_, onLeft, expected) => {
+    const positions = [at(-4, 1, 0), at(-2, 1, -2), at(2, 0.5, 1), at(-9, 9, 9)];
+    const into = { x: 0, y: 0, z: 0, intensity: 0 };
+    standInFor(positions, [2, 2, 2, 0], onLeft, into);
+    expect(into.intensity).toBeCloseTo(expected.intensity, 12);
+    expect(into.x).toBeCloseTo(expected.x, 12);
+    expect(into.y).toBeCloseTo(expected.y, 12);
+    expect(into.z).toBeCloseTo(expected.z, 12);
+  });
+
+  it('goes dark, where it was, when every flame it stands for is out', () => {
+    const into = { x: 1, y: 2, z: 3, intensity: 5 };
+    standInFor([{ x: -1, y: 0, z: 0 }], [0], true, into);
+    expect(into).toEqual({ x: 1, y: 2, z: 3, intensity: 0 });
   });
 });

@@ -150,6 +150,7 @@ export function buildVanityWall() {
     for (const entry of shelfContents(leftSide, row)) addShelfItem(entry, x0 + entry[0], bt, zb);
   }
 
+  const lampLights = [];
   function addWallLamp(x) {
     const brass = materials.brass;
     const plate = new Mesh(new CylinderGeometry(0.09, 0.11, 0.03, 12), brass);
@@ -169,6 +170,7 @@ export function buildVanityWall() {
     const light = new PointLight(0xffc87a, 3.2, 4.5, 2);
     light.position.set(x, 1.53, W + 0.35);
     content.add(plate, arm, holder, bulb, light);
+    lampLights.push(light);
   }
 
   addShelf(-3.7, 0.62, 0.12, true, 0);
@@ -226,6 +228,7 @@ export function buildVanityWall() {
     placementMeshes,
     shelfMovables,
     towelStacks,
+    lampLights,
     setMirrorReal,
     hitMirrorDistance,
     hitTowelStack,

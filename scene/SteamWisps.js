@@ -31,6 +31,7 @@ export class SteamWisps {
     /** What the wisps add to the scene: their sprites, in world coordinates. */
     this.group = new Group();
     this.particles = [];
+    this.limit = WISP_COUNT;
     for (let l = 0; l < WISP_COUNT; l++) {
       const material = new SpriteMaterial({
         map,
@@ -47,8 +48,13 @@ export class SteamWisps {
     }
   }
 
+  /** At most `limit` wisps alive at once; ones already rising over it live out their time. */
+  setLimit(limit) {
+    this.limit = limit;
+  }
+
   update(dt, time, heat, surfaceY) {
-    const wanted = steamWanted(heat);
+    const wanted = Math.min(steamWanted(heat), this.limit);
     let n = 0;
     for (let l = 0; l < WISP_COUNT; l++) if (this.particles[l].sprite.visible) n++;
 

@@ -18,6 +18,11 @@ const MODE_TAG_SECONDS = 1.8;
 export const IDLE_FPS = 15;
 /** The richest tier drawn without the post-processing chain. */
 const DIRECT_DRAW_TIER = 3;
+/**
+ * Milliseconds of warm-up drawing per display frame on a software rasteriser: the page
+ * still answers input and paints the overlay between steps.
+ */
+export const WARMUP_BUDGET_MS = 40;
 
 /** Calls `act` with each material of `object`, list entries included. */
 function forEachMaterial(object, act) {
@@ -55,7 +60,9 @@ const rebuildKeepingPrograms = (object) =>
  * `view` supplies the window's inner size (innerWidth, innerHeight); `storage`
  * is the page's local storage or null; `targets` holds the scene objects a tier
  * touches: water, bubbles, candles, vanity (the mirror wall) and world (the lighting
- * the software floor trims).
+ * the software floor trims). On a `software` rasteriser the run starts at the floor, and a
+ * new tier's programs are compiled by `warmup` (a ProgramWarmup) before its first frame
+ * while the last picture stays; elsewhere a tier applies at once.
  */
 export class QualityManager {
   constructor({
@@ -70,6 +77,8 @@ export class QualityManager {
     storage,
     clock,
     targets,
+    warmup,
+    software = false,
     getModeTag = () => null,
     log = console,
     timers = globalThis,
@@ -85,12 +94,17 @@ export class QualityManager {
     this.storage = storage;
     this.clock = clock;
     this.targets = targets;
+    this.warmup = warmup;
+    this.software = software;
     this.getModeTag = getModeTag;
     this.log = log;
     this.timers = timers;
-    this.sampler = createQualitySampler();
+    this.sampler = createQualitySampler(software ? FLOOR_TIER : 0);
     this.level = readStoredLevel(storage);
     this.appliedTier = -1;
+    this.pendingPixelRatio = 0;
+    this.committedPixelRatio = 0;
+    this.levelListener = () => {};
     this.idle = false;
     this.modeTagTimer = null;
     // Bound once so they can be handed to the HUD and the input routing.
@@ -123,28 +137,59 @@ export class QualityManager {
     const { water, bubbles, candles, vanity, world } = this.targets;
     const wasComposed = this.appliedTier >= 0 && this.usesComposer;
     this.appliedTier = tier;
-    this.renderer.setPixelRatio(row.pr);
-    this.composer.setPixelRatio(row.pr);
+    this.pendingPixelRatio = row.pr;
+    // A software rasteriser keeps the last picture until the tier's programs are ready.
+    if (!this.software) this.#commitPixelRatio();
     this.bloomPass.enabled = tier <= 1;
     this.fxaaPass.enabled = row.pr < 1.4 && tier < DIRECT_DRAW_TIER;
     water.setLOD(tier >= DIRECT_DRAW_TIER);
     bubbles.setSphereLOD(tier >= DIRECT_DRAW_TIER);
     this.#applyFrameCap();
-    this.updateFxaaResolution();
     // Drawing directly, the chain's targets would only hold memory; they come back when used.
     if (wasComposed && !this.usesComposer) this.#releaseComposerTargets();
     const shadowMap = this.renderer.shadowMap;
     const floor = tier === FLOOR_TIER;
     if (shadowMap.enabled !== row.shadows || world.softwareFloor !== floor) {
       shadowMap.enabled = row.shadows;
-      world.setSoftwareFloor(floor);
-      // Every shader is rebuilt with or without shadow lookups and the trimmed lighting.
+      // Every shader is rebuilt with or without shadow lookups and the trimmed lighting;
+      // released first, so the materials the floor swaps out let their programs go too.
       this.scene.traverse(keepPrograms ? rebuildKeepingPrograms : releasePrograms);
+      world.setSoftwareFloor(floor);
     }
     bubbles.setQuality(row.bubbleScale, row.sizeScale);
     candles.setGlowScale(row.glowScale);
     vanity.setMirrorReal(this.level === 'uhigh');
+    if (this.software) this.warmup.start(!this.usesComposer);
     this.log.info(qualityLine(tier, row));
+  }
+
+  /**
+   * Called by each processed frame before it draws: answers whether it may draw. While the
+   * tier's programs are still being compiled it compiles some and answers false, so the
+   * canvas keeps its last picture; the tier's pixel ratio comes with the first new frame.
+   */
+  readyToDraw() {
+    if (!this.warmup.done) {
+      this.warmup.step(WARMUP_BUDGET_MS);
+      return false;
+    }
+    this.#commitPixelRatio();
+    return true;
+  }
+
+  /** A new pixel ratio clears the canvas, so it is set only when it changes. */
+  #commitPixelRatio() {
+    const pr = this.pendingPixelRatio;
+    if (this.committedPixelRatio === pr) return;
+    this.committedPixelRatio = pr;
+    this.renderer.setPixelRatio(pr);
+    this.composer.setPixelRatio(pr);
+    this.updateFxaaResolution();
+  }
+
+  /** `listener()` runs whenever the user changes the level, before any frame. */
+  onLevelChange(listener) {
+    this.levelListener = listener;
   }
 
   #releaseComposerTargets() {
@@ -194,6 +239,7 @@ export class QualityManager {
     this.sampler.slowSeconds = 0;
     writeStoredLevel(this.storage, level);
     this.applyTier(this.effectiveTier(), { keepPrograms: true });
+    this.levelListener();
   }
 
   /** Mirror click: the next level, flashed in the mode tag. */
@@ -212,6 +258,7 @@ export class QualityManager {
     this.sampler.slowSeconds = 0;
     writeStoredLevel(this.storage, this.level);
     this.applyTier(this.effectiveTier(), { keepPrograms: true });
+    this.levelListener();
     const tag = this.getModeTag();
     if (!tag) return;
     tag.textContent = this.level.toUpperCase();

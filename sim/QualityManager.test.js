@@ -5,7 +5,7 @@ import { QualityManager } from './QualityManager.js';
 import { qualityTiers } from './quality.js';
 
 /** Light fakes of the handles a tier touches, recording what happens to them. */
-function fixture({ stored = null, dpr = 1, withTag = true } = {}) {
+function fixture({ stored = null, dpr = 1, withTag = true, software = false } = {}) {
   const calls = [];
   const store = new Map(stored === null ? [] : [['quentora.quality', stored]]);
   const storage = {
@@ -65,6 +65,21 @@ function fixture({ stored = null, dpr = 1, withTag = true } = {}) {
       remove: (c) => tag.classes.delete(c),
     };
   }
+  // Compiles a tier's programs in two steps.
+  const warmup = {
+    done: true,
+    stepsLeft: 0,
+    start(toScreen) {
+      calls.push(['warmup.start', toScreen]);
+      this.done = false;
+      this.stepsLeft = 2;
+    },
+    step() {
+      calls.push(['warmup.step']);
+      this.stepsLeft -= 1;
+      this.done = this.stepsLeft === 0;
+    },
+  };
   const lines = [];
   const clock = { elapsedTime: 0 };
   const timing = createFrameTiming();
@@ -80,6 +95,8 @@ function fixture({ stored = null, dpr = 1, withTag = true } = {}) {
     storage,
     clock,
     targets,
+    warmup,
+    software,
     getModeTag: () => tag,
     log: { info: (line) => lines.push(line) },
   });
@@ -298,9 +315,9 @@ describe('software floor and idle cap', () => {
     expect(f.manager.appliedTier).toBe(3);
     runAt(f, 10, 2);
     expect(f.manager.appliedTier).toBe(4);
-    expect(f.lines.at(-1)).toBe('[QUENTORA] quality level 4 (pr 0.5, shadows false, bubbles x0.4)');
+    expect(f.lines.at(-1)).toBe('[QUENTORA] quality level 4 (pr 0.4, shadows false, bubbles x0.4)');
     expect(f.calls).toContainEqual(['world.floor', true]);
-    expect(f.renderer.pr).toBe(0.5);
+    expect(f.renderer.pr).toBe(0.4);
     runAt(f, 60, 3); // fast again: the downgrade never goes back up
     expect(f.manager.appliedTier).toBe(4);
     f.manager.onSetQuality('high'); // a choice of the user's starts afresh
@@ -363,5 +380,79 @@ describe('adaptive downgrade', () => {
     runAt(f, 60, 5);
     expect(f.manager.appliedTier).toBe(3);
     expect(f.lines).toHaveLength(2);
+  });
+});
+
+describe('on a software rasteriser', () => {
+  it('starts at the floor whatever the stored level, without applying a richer tier first', () => {
+    const f = fixture({ stored: 'high', software: true });
+    f.manager.start();
+    expect(f.lines).toEqual(['[QUENTORA] quality level 4 (pr 0.4, shadows false, bubbles x0.4)']);
+    expect(f.manager.qualityLevel).toBe('high');
+    expect(f.calls).toContainEqual(['world.floor', true]);
+    expect(f.calls).not.toContainEqual(['world.floor', false]);
+    expect(f.calls.at(-1)).toEqual(['warmup.start', true]);
+  });
+
+  it('keeps the last picture while the programs compile, then sets the pixel ratio once', () => {
+    const f = fixture({ software: true });
+    f.manager.start();
+    expect(f.renderer.pr).toBe(1); // not yet: a new ratio would clear the canvas
+    expect([f.manager.readyToDraw(), f.manager.readyToDraw()]).toEqual([false, false]);
+    expect(f.calls.filter(([name]) => name === 'warmup.step')).toHaveLength(2);
+    expect(f.renderer.pr).toBe(1);
+    expect(f.manager.readyToDraw()).toBe(true);
+    expect(f.renderer.pr).toBe(0.4);
+    expect(f.resolution.x).toBeCloseTo(1 / 400, 12);
+    f.calls.length = 0;
+    expect(f.manager.readyToDraw()).toBe(true);
+    expect(f.calls).toEqual([]);
+  });
+
+  it.each([
+    ['a chip choice', (m) => m.onSetQuality('low'), 'low', true],
+    ['a mirror click', (m) => m.cycleQuality(), 'high', false],
+    ['a shoulder button', (m) => m.stepQuality(-1), 'low', true],
+  ])(
+    '%s tells the overlay at once and compiles before its first frame',
+    (_, press, level, direct) => {
+      const f = fixture({ stored: 'medium', software: true });
+      f.manager.start();
+      while (!f.manager.readyToDraw());
+      const heard = [];
+      f.manager.onLevelChange(() => heard.push(f.manager.qualityLevel));
+      f.calls.length = 0;
+      press(f.manager);
+      expect(heard).toEqual([level]);
+      expect(f.calls).toContainEqual(['warmup.start', direct]);
+      expect(f.calls.some(([name]) => name === 'renderer.pr')).toBe(false);
+      expect(f.manager.readyToDraw()).toBe(false);
+    },
+  );
+
+  it('never leaves the floor by a judgement; a level the user picks applies and is judged', () => {
+    const f = fixture({ stored: 'medium', software: true });
+    f.manager.start();
+    f.clock.elapsedTime = 10;
+    runAt(f, 25); // a first window that alone would impose tier 2
+    expect(f.manager.appliedTier).toBe(4);
+    expect(f.lines).toHaveLength(1);
+    f.manager.onSetQuality('high');
+    expect(f.manager.appliedTier).toBe(0);
+    runAt(f, 8); // slow: the first window imposes tier 3 ...
+    expect(f.manager.appliedTier).toBe(3);
+    runAt(f, 8, 2); // ... and 4 s more under 12 fps the floor
+    expect(f.manager.appliedTier).toBe(4);
+  });
+
+  it('with a GPU sets the pixel ratio with the tier and never waits to draw', () => {
+    const f = fixture({ stored: 'high' });
+    f.manager.start();
+    expect(f.renderer.pr).toBe(1);
+    expect(f.calls.some(([name]) => name.startsWith('warmup'))).toBe(false);
+    expect(f.manager.readyToDraw()).toBe(true);
+    f.manager.onSetQuality('medium');
+    expect(f.renderer.pr).toBe(0.9);
+    expect(f.manager.readyToDraw()).toBe(true);
   });
 });

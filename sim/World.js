@@ -12,9 +12,10 @@ import { SteamWisps } from '../scene/SteamWisps.js';
 import { WaterSurface } from '../scene/WaterSurface.js';
 import { TUB_RADIUS, WATER_BASE_Y, WATER_DEPTH } from '../scene/constants.js';
 import { buildJetGlowDecals } from '../scene/jetGlowDecals.js';
+import { PlainMaterials } from '../scene/plainMaterials.js';
 import { buildRoom } from '../scene/room.js';
 import { buildTub } from '../scene/tub.js';
-import { applyHeatLights, applyPartyLights, createLights } from './lights.js';
+import { applyHeatLights, applyPartyLights, createLights, setFloorLights } from './lights.js';
 
 /** Chance per processed frame of another burst while the VICTORY window lasts. */
 export const BURST_CHANCE = 0.35;
@@ -22,6 +23,8 @@ export const BURST_CHANCE = 0.35;
 export const BURST_SECONDS = 2.6;
 const BUBBLE_FLOOR_Y = 0.16;
 const STEAM_RADIUS = TUB_RADIUS - 0.3;
+/** Steam wisps alive at once on the software floor, where each is a full-size blended layer. */
+export const FLOOR_WISPS = 4;
 
 // Where the first five candles and the two benches stand in a portrait window,
 // all on the camera's side of the tub.
@@ -86,6 +89,7 @@ export class World {
     ]) {
       scene.add(object.group);
     }
+    this.plainMaterials = new PlainMaterials(scene);
     this.placer = new DecorPlacer(this.#decorEntries(), camera);
     this.placer.setPlacementTargets([
       this.room.floor,
@@ -129,13 +133,21 @@ export class World {
   }
 
   /**
-   * The software floor trims lighting where it hardly shows: two faint fill lights and
-   * the dim environment reflections go, and every lit shader gets cheaper.
+   * The software floor: at most six lights reach any lit shader (key, warm, cool, two
+   * stand-ins for the candles, one party light), opaque surfaces are drawn plain, the
+   * dim environment reflections go, and fewer transparent layers cover the tub (no jet
+   * spots or puddle sheen, less steam). Tub, water, bubbles, flames, pods and mirror stay.
    */
   setSoftwareFloor(on) {
     this.softwareFloor = on;
-    this.lights.amberLight.visible = !on;
-    this.lights.rimLight.visible = !on;
+    setFloorLights(this.lights, on);
+    this.candles.setStandIns(on);
+    this.nightDome.lights.visible = !on;
+    for (const lamp of this.vanityWall.lampLights) lamp.visible = !on;
+    this.plainMaterials.setPlain(on);
+    this.jetGlowDecals.group.visible = !on;
+    this.puddleFilm.group.visible = !on;
+    this.steam.setLimit(on ? FLOOR_WISPS : Infinity);
     this.scene.environment = on ? null : this.environment;
   }
 

@@ -150,3 +150,59 @@ describe('frame steps', () => {
     expect(burst).toHaveBeenCalledTimes(2);
   });
 });
+
+describe('software floor', () => {
+  /** Lights a lit shader would loop over: visible all the way up, ambient light aside. */
+  function shaderLights() {
+    const lights = [];
+    scene.traverseVisible((object) => {
+      if (object.isLight && !object.isAmbientLight) lights.push(object);
+    });
+    return lights;
+  }
+
+  function materialsOf(type, { opaque = false } = {}) {
+    const found = new Set();
+    scene.traverseVisible((object) => {
+      const material = object.isMesh ? object.material : null;
+      if (material?.type === type && !(opaque && material.transparent)) found.add(material);
+    });
+    return found;
+  }
+
+  it('keeps at most six lights, among them two that stand for the candles, and gives them back', () => {
+    const before = shaderLights();
+    expect(before.length).toBeGreaterThan(20);
+    world.setSoftwareFloor(true);
+    const floor = shaderLights();
+    expect(floor.length).toBeLessThanOrEqual(6);
+    expect(floor).toEqual(expect.arrayContaining(world.candles.standIns));
+    expect(floor).toContain(world.lights.keyLight);
+    world.setSoftwareFloor(false);
+    expect(shaderLights()).toEqual(before);
+  });
+
+  it('draws opaque surfaces plain, keeps the transparent effects and the reflections go', () => {
+    const environment = scene.environment;
+    world.setSoftwareFloor(true);
+    expect(materialsOf('MeshStandardMaterial', { opaque: true }).size).toBe(0);
+    expect(materialsOf('MeshStandardMaterial').size).toBeGreaterThan(0); // glass stays glass
+    expect(materialsOf('MeshPhysicalMaterial')).toEqual(new Set([world.bubbles.mesh.material]));
+    expect(materialsOf('MeshLambertMaterial').size).toBeGreaterThan(10);
+    expect(world.jetGlowDecals.group.visible).toBe(false);
+    expect(world.water.mesh.visible).toBe(true);
+    expect(scene.environment).toBe(null);
+    world.setSoftwareFloor(false);
+    expect(materialsOf('MeshLambertMaterial').size).toBe(0);
+    expect(scene.environment).toBe(environment);
+  });
+
+  it('lets at most four steam wisps rise at full HEAT', () => {
+    world.setSoftwareFloor(true);
+    tub.set('heat', 1, 'test');
+    for (let i = 0; i < 60; i++) world.update(0.05, i * 0.05, 0);
+    const wisps = world.steam.particles.filter((p) => p.sprite.visible);
+    expect(wisps.length).toBeGreaterThan(0);
+    expect(wisps.length).toBeLessThanOrEqual(4);
+  });
+});

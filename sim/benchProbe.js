@@ -44,13 +44,32 @@ export function frameDrawn() {
   framesSinceReport = 0;
 }
 
+const LIGHT_DEFINES = /#define NUM_(DIR|POINT|SPOT|RECT_AREA|HEMI)_LIGHTS (\d+)/g;
+
+/** Lights of every kind that one compiled program loops over, read from its shader source. */
+function lightsInProgram(gl, program) {
+  let count = 0;
+  for (const shader of gl.getAttachedShaders(program) ?? []) {
+    if (gl.getShaderParameter(shader, gl.SHADER_TYPE) !== gl.FRAGMENT_SHADER) continue;
+    for (const match of (gl.getShaderSource(shader) ?? '').matchAll(LIGHT_DEFINES)) {
+      count += Number(match[2]);
+    }
+  }
+  return count;
+}
+
 /**
  * Lets the resilience tests and the soak tool read the renderer's resource counts and
  * the view's shape from outside (bench build only, like frameDrawn). Read on every call:
  * a returning WebGL context gives the renderer new statistics.
  */
-export function exposeBenchProbe(renderer, camera) {
+export function exposeBenchProbe(renderer, camera, rendererProfile) {
+  const { software, rendererName, caveatRefused } = rendererProfile;
+  console.info(
+    `quentora-bench renderer software ${software} caveat-refused ${caveatRefused} name ${rendererName}`,
+  );
   window.quentoraBench = {
+    rendererProfile,
     rendererCounts() {
       const { memory, programs } = renderer.info;
       return {
@@ -59,12 +78,21 @@ export function exposeBenchProbe(renderer, camera) {
         programs: programs ? programs.length : 0,
       };
     },
+    /** { name, lights } of each compiled program: the lights its fragment shader loops over. */
+    programLights() {
+      const gl = renderer.getContext();
+      return (renderer.info.programs ?? []).map((program) => ({
+        name: program.name,
+        lights: lightsInProgram(gl, program.program),
+      }));
+    },
     view() {
       const canvas = renderer.domElement;
       return {
         aspect: camera.aspect,
         fov: camera.fov,
         pixelRatio: renderer.getPixelRatio(),
+        antialias: renderer.getContextAttributes().antialias,
         canvasCss: [canvas.clientWidth, canvas.clientHeight],
         canvasPixels: [canvas.width, canvas.height],
       };

@@ -56,6 +56,18 @@ export function createLights(scene) {
   };
 }
 
+/**
+ * The lights a software rasteriser's floor goes without: the faint fills, the zoom's sky
+ * light and the second party light (the first still cycles the hues). Hidden lights drop
+ * out of every lit shader, which is where such a renderer spends its time.
+ */
+export function setFloorLights(lights, on) {
+  lights.amberLight.visible = !on;
+  lights.rimLight.visible = !on;
+  lights.zoomLight.visible = !on;
+  lights.partyLightB.visible = !on;
+}
+
 /** Hotter water: a dimmer warm lamp, key light and cool fill. */
 export function applyHeatLights(lights, heat) {
   lights.warmLight.intensity = 40 - 12 * heat;

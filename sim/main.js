@@ -9,6 +9,8 @@ import { ContextLoss } from './ContextLoss.js';
 import { GamepadInput } from './GamepadInput.js';
 import { InputRouter } from './InputRouter.js';
 import { KeyboardInput } from './KeyboardInput.js';
+import { OverlayFirst } from './OverlayFirst.js';
+import { ProgramWarmup } from './ProgramWarmup.js';
 import { QualityManager } from './QualityManager.js';
 import { Tub } from './Tub.js';
 import { exposeBenchProbe, frameDrawn } from './benchProbe.js';
@@ -24,6 +26,7 @@ import {
 } from './cameraRig.js';
 import { FrameClock, createFrameTiming, takeFrame } from './frameTiming.js';
 import { qualityTiers } from './quality.js';
+import { probeRenderer } from './probeRenderer.js';
 import { createCamera, createComposer, createRenderer, createScene } from './renderSetup.js';
 
 /** Local storage, or null where the page may not use it. */
@@ -39,11 +42,15 @@ function pageStorage() {
 const sound = new SoundEngine();
 const tub = new Tub(sound, performance.now() / 1000);
 
+// What draws the page, known before the renderer is made: a software rasteriser gets the
+// plainest picture from the first frame on.
+const rendererProfile = probeRenderer();
+
 // Renderer: throws without WebGL, which ends start-up here with the static overlay and
 // the page's notice in place of the loading indicator.
 let renderer;
 try {
-  renderer = createRenderer(window.innerWidth, window.innerHeight);
+  renderer = createRenderer(window.innerWidth, window.innerHeight, rendererProfile);
 } catch (error) {
   showNoWebGL();
   throw error;
@@ -81,6 +88,8 @@ const quality = new QualityManager({
   view: window,
   storage: pageStorage(),
   clock: frameClock,
+  software: rendererProfile.software,
+  warmup: new ProgramWarmup({ renderer, scene, camera }),
   targets: {
     water: world.water,
     bubbles: world.bubbles,
@@ -105,6 +114,11 @@ const hud = wireHud(tub, quality, {
   },
   onSetQuality: quality.onSetQuality,
 });
+// The chip follows a level change from the press, not from the next frame.
+quality.onLevelChange(() => hud.update());
+// A press's change to the overlay is painted before the next (slow) drawn frame.
+const overlayFirst = new OverlayFirst(document, rendererProfile.software);
+overlayFirst.start();
 const swanMenu = new SwanMenu((towelIndex) => world.vanityWall.makeSwan(towelIndex));
 
 // Pointer input on the canvas; the page never shows the browser's own menu.
@@ -123,7 +137,7 @@ const input = new InputRouter({
 input.start();
 
 // Keys and gamepads steer through the tub too; a readout names what they change.
-const readout = new Readout(document.getElementById('readout'));
+const readout = new Readout(document.getElementById('readout'), globalThis, overlayFirst.request);
 const keyboard = new KeyboardInput({ tub, hud, quality, swanMenu, readout, window });
 keyboard.start();
 const gamepad = new GamepadInput({ tub, hud, quality, readout, navigator: window.navigator });
@@ -145,7 +159,7 @@ layout.start();
 // A lost WebGL context pauses the drawing; its return brings the same scene back.
 const contextLoss = new ContextLoss({ canvas, renderer, scene, world });
 contextLoss.start();
-if (import.meta.env.MODE === 'bench') exposeBenchProbe(renderer, camera);
+if (import.meta.env.MODE === 'bench') exposeBenchProbe(renderer, camera, rendererProfile);
 
 // The first tier, from the stored level.
 quality.start();
@@ -163,12 +177,17 @@ function frame() {
   // The night fade follows the zoom the previous frame left.
   world.update(dt, time, nightFade(cameraRig.zoom, quality.qualityLevel));
   hud.update();
-  if (contextLoss.judgesFrame()) quality.sample(raw);
   // The orbit coasts only while no pointer holds it.
   if (!input.isOrbiting()) stepCameraInertia(cameraRig, dt);
   smoothCamera(cameraRig, dt);
   placeCamera(cameraRig, camera, LOOK_TARGET);
   if (contextLoss.lost) return;
+  // A new tier's programs are compiled first, behind the last picture; a press's overlay
+  // change is painted first. Undrawn frames are not judged.
+  if (!quality.readyToDraw() || !overlayFirst.mayDraw()) return;
+  if (contextLoss.judgesFrame()) quality.sample(raw);
+  // A tier the judgement has just applied is compiled before it draws, too.
+  if (!quality.readyToDraw()) return;
   // Through the post-processing chain, or directly at the lowest tiers.
   if (quality.usesComposer) composer.render(dt);
   else renderer.render(scene, camera);

@@ -6,6 +6,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const h = vi.hoisted(() => ({
   parallelCompile: true,
+  software: false,
   log: [],
   nowMs: 0,
   orbiting: false,
@@ -17,10 +18,15 @@ function record(name) {
   return () => h.log.push(name);
 }
 
+vi.mock('./probeRenderer.js', () => ({
+  probeRenderer: () => ({ software: h.software, rendererName: 'test', caveatRefused: false }),
+}));
+
 vi.mock('./renderSetup.js', () => ({
-  createRenderer() {
+  createRenderer(width, height, profile) {
     if (h.failRenderer) throw new Error('no WebGL');
     h.log.push('renderer');
+    h.objects.rendererProfile = profile;
     h.objects.renderer = {
       domElement: { addEventListener() {} },
       shadowMap: { enabled: false, needsUpdate: true },
@@ -41,6 +47,8 @@ vi.mock('./renderSetup.js', () => ({
         return h.compileFails ? Promise.reject(new Error('lost')) : Promise.resolve();
       },
       render: record('renderer.render'),
+      getRenderTarget: () => null,
+      setRenderTarget() {},
     };
     return h.objects.renderer;
   },
@@ -231,6 +239,7 @@ beforeEach(() => {
 
 afterEach(() => {
   h.parallelCompile = true;
+  h.software = false;
   h.failRenderer = false;
   h.compileFails = false;
   vi.restoreAllMocks();
@@ -398,5 +407,36 @@ describe('frame operation', () => {
     h.orbiting = false;
     displayFrame(16);
     expect(rig.yawTarget).toBeCloseTo(0.016, 12);
+  });
+});
+
+describe('on a software rasteriser', () => {
+  it('makes the renderer knowing it and starts at the floor, the only tier line', async () => {
+    h.software = true;
+    await startPage({ stored: 'high' });
+    expect(h.objects.rendererProfile.software).toBe(true);
+    expect(infoLines).toEqual(['[QUENTORA] quality level 4 (pr 0.4, shadows false, bubbles x0.4)']);
+    expect(h.objects.quality.qualityLevel).toBe('high');
+  });
+
+  it('leaves the frame after a key press undrawn, so the overlay paints first, never twice in a row', async () => {
+    h.software = true;
+    await startPage();
+    displayFrame(0);
+    expect(displayFrame(50)).toContain('renderer.render');
+    h.objects['document.keydown']();
+    const pressed = displayFrame(50);
+    expect(pressed).toContain('world.update');
+    expect(pressed).not.toContain('renderer.render');
+    h.objects['document.keydown']();
+    expect(displayFrame(50)).toContain('renderer.render');
+    expect(displayFrame(50)).toContain('renderer.render');
+  });
+
+  it('with a GPU draws the frame after a key press as always', async () => {
+    await startPage({ stored: 'low' });
+    expect(h.objects['document.keydown']).toBeUndefined();
+    displayFrame(0);
+    expect(displayFrame(50)).toContain('renderer.render');
   });
 });

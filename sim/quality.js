@@ -19,6 +19,11 @@ export const FLOOR_TIER = 4;
 /** Tier 3 running under this frame rate for FLOOR_AFTER seconds drops to the floor. */
 export const FLOOR_FPS = 12;
 export const FLOOR_AFTER = 4;
+/**
+ * The floor's pixel ratio: every fragment is shaded on the processor, so pixels are the
+ * cost; below this the candles' flames and the pods' labels break up.
+ */
+export const FLOOR_PIXEL_RATIO = 0.4;
 
 /**
  * The four start-up tiers, 0 the richest, and the software floor (4). Tier 0 takes the
@@ -58,10 +63,10 @@ export function qualityTiers(devicePixelRatio) {
       sizeScale: 1.5,
       glowScale: 1.3,
     }),
-    // The floor keeps tier 3's look at half the pixels, with lighting trimmed where it
-    // hardly shows; only the adaptive downgrade reaches it.
+    // The floor, for software rasterisers: tier 3's bubbles and glow at a fraction of the
+    // pixels, with a small light budget and plain materials (the World's floor look).
     Object.freeze({
-      pr: 0.5,
+      pr: FLOOR_PIXEL_RATIO,
       shadows: false,
       bubbleScale: 0.4,
       maxFps: 24,
@@ -118,10 +123,13 @@ export function qualityLine(tier, row) {
   return `[QUENTORA] quality level ${tier} (pr ${row.pr}, shadows ${row.shadows}, bubbles x${row.bubbleScale})`;
 }
 
-/** The adaptive part of the quality state; one per run. */
-export function createQualitySampler() {
+/**
+ * The adaptive part of the quality state; one per run. A software rasteriser starts at the
+ * floor, so no richer tier is ever compiled for it unless the user asks for one.
+ */
+export function createQualitySampler(startTier = 0) {
   return {
-    autoTier: 0,
+    autoTier: startTier,
     firstSampleDone: false,
     sampleFrames: 0,
     sampleSeconds: 0,
@@ -144,9 +152,11 @@ export function judgeFrameRate(sampler, rate, time, tier = 0) {
     return judgeFloor(sampler, rate, tier);
   }
   sampler.firstSampleDone = true;
-  if (rate < 20) sampler.autoTier = 3;
-  else if (rate < 30) sampler.autoTier = 2;
-  return sampler.autoTier > 0;
+  const imposed = rate < 20 ? 3 : rate < 30 ? 2 : 0;
+  // Never richer than the downgrade already is (a start at the floor stays there).
+  if (imposed <= sampler.autoTier) return false;
+  sampler.autoTier = imposed;
+  return true;
 }
 
 function judgeFloor(sampler, rate, tier) {

@@ -41,12 +41,12 @@ describe('qualityTiers', () => {
   ])('tier 0 at device pixel ratio %f uses %f; the other rows are fixed', (dpr, pr) => {
     const tiers = qualityTiers(dpr);
     expect(tiers[0].pr).toBe(pr);
-    expect(tiers.map((t) => t.pr).slice(1)).toEqual([1.25, 0.9, 0.7, 0.5]);
+    expect(tiers.map((t) => t.pr).slice(1)).toEqual([1.25, 0.9, 0.7, 0.4]);
     expect(tiers.map((t) => t.maxFps)).toEqual([0, 40, 30, 24, 24]);
     expect(tiers.map((t) => t.shadows)).toEqual([true, true, true, false, false]);
   });
 
-  it('keeps the floor as tier 3 at half the pixels', () => {
+  it('keeps the floor as tier 3 at fewer pixels', () => {
     const [, , , three, floor] = qualityTiers(1);
     expect({ ...floor, pr: three.pr }).toEqual(three);
   });

@@ -26,10 +26,15 @@ const ENVIRONMENT_SIZE = 64;
 /**
  * The WebGL renderer at the window's size. The pixel ratio and whether shadows
  * are on come from the quality tier; the shadow map is drawn only on request,
- * and one request is pending from the start. Throws where WebGL is unavailable.
+ * and one request is pending from the start. A software rasteriser gets no
+ * antialiasing, which would multiply its per-pixel work and can only be chosen here.
+ * Throws where WebGL is unavailable.
  */
-export function createRenderer(width, height) {
-  const renderer = new WebGLRenderer({ antialias: true, powerPreference: 'high-performance' });
+export function createRenderer(width, height, { software = false } = {}) {
+  const renderer = new WebGLRenderer({
+    antialias: !software,
+    powerPreference: 'high-performance',
+  });
   renderer.info.autoReset = false;
   renderer.setSize(width, height);
   renderer.toneMapping = ACESFilmicToneMapping;
