@@ -3,14 +3,62 @@
 // contains this module. tools/benchmark reads its console lines from either engine:
 //   quentora-bench first-frame <ms since navigation start> at <epoch ms> size <w>x<h>
 //   quentora-bench fps <frames per second> level <stored level> frames <n> ms <ms>
+//   quentora-bench switch to <level> longest-frame <ms> held <ms>
+// The last one follows a quality change the bench asks for by storing "<level>@<seconds>"
+// under "quentora.bench.switch": the level is chosen that many seconds after the first
+// drawn frame; the line gives the longest display frame in the next SWITCH_WATCH_MS and
+// how long the last picture stayed before the new tier's first frame.
 // The epoch time lets the bench measure launch → first scene without trusting how
 // quickly an engine forwards console lines.
 import { readStoredLevel } from './quality.js';
 
 const REPORT_INTERVAL_MS = 1000;
+const SWITCH_KEY = 'quentora.bench.switch';
+const SWITCH_WATCH_MS = 15000;
 
 let reportStart = -1;
 let framesSinceReport = 0;
+// The quality change under watch: when it was made, and when the first frame after it drew.
+let switchLevel = null;
+let switchPressMs = -1;
+let switchDrawnMs = -1;
+let longestFrameMs = 0;
+
+function storedSwitch() {
+  try {
+    const match = /^(\w+)@(\d+(?:\.\d+)?)$/.exec(window.localStorage.getItem(SWITCH_KEY) ?? '');
+    return match ? { level: match[1], afterMs: Number(match[2]) * 1000 } : null;
+  } catch {
+    return null;
+  }
+}
+
+/** Display frames after the change, timed by a loop of its own beside the page's. */
+function watchFrames(lastMs) {
+  requestAnimationFrame((nowMs) => {
+    longestFrameMs = Math.max(longestFrameMs, nowMs - lastMs);
+    if (nowMs - switchPressMs < SWITCH_WATCH_MS) {
+      watchFrames(nowMs);
+      return;
+    }
+    const held = switchDrawnMs < 0 ? 'never' : Math.round(switchDrawnMs - switchPressMs);
+    console.info(
+      `quentora-bench switch to ${switchLevel} longest-frame ${Math.round(longestFrameMs)} held ${held}`,
+    );
+  });
+}
+
+/** Makes the quality change the bench asked for, if any, and watches the frames around it. */
+function scheduleSwitch(quality) {
+  const wanted = storedSwitch();
+  if (!wanted) return;
+  setTimeout(() => {
+    switchLevel = wanted.level;
+    switchPressMs = performance.now();
+    quality.onSetQuality(wanted.level);
+    watchFrames(switchPressMs);
+  }, wanted.afterMs);
+}
 
 function storedLevel() {
   try {
@@ -26,12 +74,17 @@ function reportFirstFrame(now) {
   console.info(`quentora-bench first-frame ${Math.round(now)} at ${epoch} size ${size}`);
 }
 
-/** Call once after each processed frame's draw; the first call marks the first drawn scene. */
-export function frameDrawn() {
+/**
+ * Call once after each processed frame's draw; the first call marks the first drawn scene.
+ * `quality` is the QualityManager, for the change the bench may ask for.
+ */
+export function frameDrawn(quality) {
   const now = performance.now();
+  if (switchPressMs >= 0 && switchDrawnMs < 0) switchDrawnMs = now;
   if (reportStart < 0) {
     reportFirstFrame(now);
     reportStart = now;
+    scheduleSwitch(quality);
     return;
   }
   framesSinceReport += 1;
@@ -42,20 +95,6 @@ export function frameDrawn() {
   console.info(`quentora-bench fps ${fps.toFixed(1)} level ${storedLevel()} ${counts}`);
   reportStart = now;
   framesSinceReport = 0;
-}
-
-const LIGHT_DEFINES = /#define NUM_(DIR|POINT|SPOT|RECT_AREA|HEMI)_LIGHTS (\d+)/g;
-
-/** Lights of every kind that one compiled program loops over, read from its shader source. */
-function lightsInProgram(gl, program) {
-  let count = 0;
-  for (const shader of gl.getAttachedShaders(program) ?? []) {
-    if (gl.getShaderParameter(shader, gl.SHADER_TYPE) !== gl.FRAGMENT_SHADER) continue;
-    for (const match of (gl.getShaderSource(shader) ?? '').matchAll(LIGHT_DEFINES)) {
-      count += Number(match[2]);
-    }
-  }
-  return count;
 }
 
 /**
@@ -69,7 +108,6 @@ export function exposeBenchProbe(renderer, camera, rendererProfile) {
     `quentora-bench renderer software ${software} caveat-refused ${caveatRefused} name ${rendererName}`,
   );
   window.quentoraBench = {
-    rendererProfile,
     rendererCounts() {
       const { memory, programs } = renderer.info;
       return {
@@ -78,21 +116,12 @@ export function exposeBenchProbe(renderer, camera, rendererProfile) {
         programs: programs ? programs.length : 0,
       };
     },
-    /** { name, lights } of each compiled program: the lights its fragment shader loops over. */
-    programLights() {
-      const gl = renderer.getContext();
-      return (renderer.info.programs ?? []).map((program) => ({
-        name: program.name,
-        lights: lightsInProgram(gl, program.program),
-      }));
-    },
     view() {
       const canvas = renderer.domElement;
       return {
         aspect: camera.aspect,
         fov: camera.fov,
         pixelRatio: renderer.getPixelRatio(),
-        antialias: renderer.getContextAttributes().antialias,
         canvasCss: [canvas.clientWidth, canvas.clientHeight],
         canvasPixels: [canvas.width, canvas.height],
       };

@@ -191,7 +191,7 @@ function frame() {
   // Through the post-processing chain, or directly at the lowest tiers.
   if (quality.usesComposer) composer.render(dt);
   else renderer.render(scene, camera);
-  if (import.meta.env.MODE === 'bench') frameDrawn();
+  if (import.meta.env.MODE === 'bench') frameDrawn(quality);
   if (!firstFrameDrawn) {
     firstFrameDrawn = true;
     // The soak begins with the first picture, not with the script.

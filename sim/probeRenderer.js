@@ -14,13 +14,15 @@ function release(gl) {
 }
 
 /**
- * { software, rendererName, caveatRefused } for this page. `forced` ("software" or "gpu",
- * set by tests before the page runs) decides alone. A browser without WebGL answers
- * software: the renderer that follows fails on its own and says so.
+ * { software, rendererName, caveatRefused } for this page. `known` ("software" or "gpu")
+ * decides alone: the host sets `quentoraRenderer` before the page runs on a machine with
+ * no GPU at all (where the web view hides the renderer's name), and tests set it to pick
+ * a side. A browser without WebGL answers software: the renderer that follows fails on
+ * its own and says so.
  */
-export function probeRenderer(doc = document, forced = globalThis.quentoraForceRenderer ?? null) {
-  if (forced === 'software' || forced === 'gpu') {
-    return { software: isSoftwareRenderer({ forced }), rendererName: '', caveatRefused: false };
+export function probeRenderer(doc = document, known = globalThis.quentoraRenderer ?? null) {
+  if (known === 'software' || known === 'gpu') {
+    return { software: isSoftwareRenderer({ known }), rendererName: '', caveatRefused: false };
   }
   let caveatRefused = false;
   let name = '';

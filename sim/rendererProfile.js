@@ -6,11 +6,12 @@
 const SOFTWARE_NAMES = /llvmpipe|softpipe|swiftshader|swrast|software rasterizer/i;
 
 /**
- * The rule: a forced answer wins ("software" or "gpu"); otherwise WebGL is software when the
- * renderer's name says so, or when the browser refuses a context that must not be slow.
+ * The rule: an answer known beforehand wins ("software" or "gpu": the host's, on a machine
+ * with no GPU, or a test's); otherwise WebGL is software when the renderer's name says so,
+ * or when the browser refuses a context that must not be slow.
  */
-export function isSoftwareRenderer({ rendererName = '', caveatRefused = false, forced = null }) {
-  if (forced === 'software') return true;
-  if (forced === 'gpu') return false;
+export function isSoftwareRenderer({ rendererName = '', caveatRefused = false, known = null }) {
+  if (known === 'software') return true;
+  if (known === 'gpu') return false;
   return caveatRefused || SOFTWARE_NAMES.test(rendererName);
 }

@@ -26,7 +26,7 @@ describe('isSoftwareRenderer', () => {
     ['gpu', 'llvmpipe (LLVM 15.0.6, 256 bits)', false],
     [null, 'llvmpipe (LLVM 15.0.6, 256 bits)', true],
     ['nonsense', 'NVIDIA GeForce RTX 4070', false],
-  ])('forced %j over %j: software %s', (forced, rendererName, software) => {
-    expect(isSoftwareRenderer({ rendererName, forced })).toBe(software);
+  ])('known beforehand %j over %j: software %s', (known, rendererName, software) => {
+    expect(isSoftwareRenderer({ rendererName, known })).toBe(software);
   });
 });

@@ -16,16 +16,18 @@ import { startServer } from './lib/staticServer.js';
 
 const ENGINES = ['native', 'chromium'];
 const MIN_REPORTS = 3;
+/** How long the bench page watches the frames after a quality change (its SWITCH_WATCH_MS). */
+const SWITCH_WATCH_SECONDS = 15;
 const config = benchConfig();
 const [executable, pageDir] = process.argv.slice(2).map((p) => resolve(p));
 const workRoot = mkdtempSync(join(tmpdir(), 'quentora-bench-'));
 let launches = 0;
 
-function launch(engine, env, level) {
+function launch(engine, env, level, change) {
   const workDir = join(workRoot, `${engine}-${(launches += 1)}`);
   return engine === 'native'
-    ? launchNative({ executable, display: env.display, workDir, level })
-    : launchChromium({ serverUrl: env.serverUrl, display: env.display, workDir, level });
+    ? launchNative({ executable, display: env.display, workDir, level, change })
+    : launchChromium({ serverUrl: env.serverUrl, display: env.display, workDir, level, change });
 }
 
 function megabytes(kb) {
@@ -54,6 +56,7 @@ async function measureRun(engine, env) {
     cpu: ((late.ticks - early.ticks) / CLOCK_TICKS / ((late.at - early.at) / 1000)) * 100,
     fps: session.fpsBetween(early.at, late.at),
     tier: session.lastTier,
+    software: session.software,
     size: session.firstFrame?.size,
     exitedEarly: session.exited,
   };
@@ -61,7 +64,8 @@ async function measureRun(engine, env) {
   console.log(
     `  ${engine.padEnd(8)} first scene ${run.firstScene?.toFixed(1) ?? '—'} s, ` +
       `PSS ${run.pssEarly.toFixed(0)} → ${run.pssLate.toFixed(0)} MB, CPU ${run.cpu.toFixed(0)} %, ` +
-      `${run.fps.toFixed(2)} fps (tier ${run.tier}, ${run.size ?? 'no frame'}), ` +
+      `${run.fps.toFixed(2)} fps (tier ${run.tier}, ${run.size ?? 'no frame'}, ` +
+      `${run.software ? 'software' : 'GPU'} profile), ` +
       `load ${loadavg()[0].toFixed(1)}${run.exitedEarly ? ', ENDED EARLY' : ''}`,
   );
   console.log(
@@ -93,11 +97,34 @@ async function measureLevel(engine, env, level) {
   return { fps, tier: session.lastTier };
 }
 
+/**
+ * A quality change the page makes itself, some seconds after its first frame at "medium":
+ * the longest display frame around it and how long the last picture stayed up meanwhile.
+ */
+async function measureSwitch(engine, env) {
+  const { level, afterSeconds } = config.change;
+  const session = launch(engine, env, 'medium', `${level}@${afterSeconds}`);
+  const drawn = await session.waitForFirstFrame(config.firstFrameTimeoutSeconds * 1000);
+  const deadline = Date.now() + (afterSeconds + SWITCH_WATCH_SECONDS + 120) * 1000;
+  while (drawn && !session.switchReport && !session.exited && Date.now() < deadline) {
+    await sleep(250);
+  }
+  const report = session.switchReport ?? { longestFrameMs: NaN, heldMs: NaN };
+  await session.stop();
+  console.log(
+    `  ${engine.padEnd(8)} medium → ${level}: longest frame ${report.longestFrameMs} ms, ` +
+      `last picture held ${report.heldMs} ms`,
+  );
+  return report;
+}
+
 async function main() {
   const display = await startDisplay();
   const server = await startServer(pageDir);
   const env = { display: display.display, serverUrl: server.url };
-  const results = Object.fromEntries(ENGINES.map((e) => [e, { runs: [], levels: {} }]));
+  const results = Object.fromEntries(
+    ENGINES.map((e) => [e, { runs: [], levels: {}, switches: [] }]),
+  );
   try {
     console.log(
       `display ${env.display}, page ${pageDir}, Chromium at ${server.url}, ` +
@@ -108,6 +135,10 @@ async function main() {
     for (let run = 1; run <= config.runs; run++) {
       console.log(`run ${run}/${config.runs}, ${config.seconds} s each:`);
       for (const engine of ENGINES) results[engine].runs.push(await measureRun(engine, env));
+    }
+    for (let run = 1; config.change && run <= config.runs; run++) {
+      console.log(`quality change, run ${run}/${config.runs}:`);
+      for (const engine of ENGINES) results[engine].switches.push(await measureSwitch(engine, env));
     }
     for (let run = 1; run <= config.runs; run++) {
       console.log(`levels, run ${run}/${config.runs}:`);

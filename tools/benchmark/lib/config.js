@@ -8,9 +8,18 @@ function numberFrom(name, fallback) {
   return value;
 }
 
+/** BENCH_SWITCH "<level>@<seconds>" (default high@15), or "" for no quality change. */
+function changeFrom(raw = 'high@15') {
+  if (raw.trim() === '') return null;
+  const match = /^(low|medium|high|uhigh)@(\d+)$/.exec(raw.trim());
+  if (!match) throw new Error(`BENCH_SWITCH must be <level>@<seconds>: ${raw}`);
+  return { level: match[1], afterSeconds: Number(match[2]) };
+}
+
 export function benchConfig() {
   const seconds = numberFrom('BENCH_SECONDS', 90);
   return {
+    change: changeFrom(process.env.BENCH_SWITCH),
     runs: Math.max(1, Math.round(numberFrom('BENCH_RUNS', 3))),
     seconds,
     earlySeconds: Math.min(numberFrom('BENCH_EARLY_SECONDS', 30), seconds),
@@ -28,9 +37,10 @@ const LAUNCH_OVERHEAD_SECONDS = 30;
 
 export function sideBySideSeconds(c) {
   const main = c.runs * 2 * (c.seconds + 10);
+  const change = c.change ? c.runs * 2 * (LAUNCH_OVERHEAD_SECONDS + c.change.afterSeconds + 15) : 0;
   const levels =
     c.runs * 2 * c.levels.length * (LAUNCH_OVERHEAD_SECONDS + c.settleSeconds + c.levelSeconds);
-  return main + levels;
+  return main + change + levels;
 }
 
 export function idleSeconds(c) {

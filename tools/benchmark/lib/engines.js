@@ -37,19 +37,25 @@ function start(engine, command, args, env) {
   return new EngineSession(engine, child, launchEpoch);
 }
 
-/** The desktop window; `level` (optional) is stored in its local storage beforehand. */
-export function launchNative({ executable, display, workDir, level }) {
+/**
+ * The desktop window; `level` (optional) is stored in its local storage beforehand, and
+ * with it `change` ("<level>@<seconds>"), a quality change the bench build makes later.
+ */
+export function launchNative({ executable, display, workDir, level, change }) {
   const home = join(workDir, 'home');
   mkdirSync(home, { recursive: true });
-  if (level) execFileSync('python3', [SEED_NATIVE_LEVEL, home, level]);
+  if (level) execFileSync('python3', [SEED_NATIVE_LEVEL, home, level, ...(change ? [change] : [])]);
   return start('native', executable, [], programEnv(home, display));
 }
 
-/** Chromium's app window on the page; with `level`, through the server's seed page. */
-export function launchChromium({ serverUrl, display, workDir, level }) {
+/** Chromium's app window on the page; with `level` (and `change`), through the seed page. */
+export function launchChromium({ serverUrl, display, workDir, level, change }) {
   const home = join(workDir, 'home');
   mkdirSync(home, { recursive: true });
-  const page = level ? `bench-seed.html?level=${encodeURIComponent(level)}` : 'index.html';
+  const seed = `bench-seed.html?level=${encodeURIComponent(level)}`;
+  const page = level
+    ? `${seed}${change ? `&switch=${encodeURIComponent(change)}` : ''}`
+    : 'index.html';
   const args = [
     ...CHROMIUM_FLAGS,
     `--user-data-dir=${join(workDir, 'profile')}`,

@@ -31,12 +31,30 @@ export function printTable(results, config) {
       0,
     ),
     row(
-      `fps ${config.earlySeconds}–${config.seconds} s (medium)`,
+      `fps ${config.earlySeconds}–${config.seconds} s ("medium" stored; tier ${tiers(native.runs)} | ${tiers(chromium.runs)})`,
       pick(native, 'fps'),
       pick(chromium, 'fps'),
       2,
     ),
   ];
+  if (config.change) {
+    const to = config.change.level;
+    const switched = (engine, key) => engine.switches.map((s) => s[key]);
+    rows.push(
+      row(
+        `longest frame, medium → ${to} (ms)`,
+        switched(native, 'longestFrameMs'),
+        switched(chromium, 'longestFrameMs'),
+        0,
+      ),
+      row(
+        `last picture held, medium → ${to} (ms)`,
+        switched(native, 'heldMs'),
+        switched(chromium, 'heldMs'),
+        0,
+      ),
+    );
+  }
   for (const level of config.levels) {
     const n = native.levels[level] ?? [];
     const c = chromium.levels[level] ?? [];

@@ -5,7 +5,7 @@ import { createInterface } from 'node:readline';
 import { isRunning, processTree } from './processTree.js';
 import { sleep } from './stats.js';
 
-const BENCH_LINE = /quentora-bench (first-frame|fps) ([^"]*)/;
+const BENCH_LINE = /quentora-bench (first-frame|fps|switch|renderer) ([^"]*)/;
 const TIER_LINE = /\[QUENTORA\] quality level (\d)/;
 
 export class EngineSession {
@@ -16,6 +16,9 @@ export class EngineSession {
     this.launchEpoch = launchEpoch;
     this.firstFrame = null;
     this.fpsSamples = [];
+    this.switchReport = null;
+    // What the page found draws it: true for a software rasteriser.
+    this.software = null;
     this.tiers = [];
     this.exited = false;
     child.on('exit', () => {
@@ -37,6 +40,15 @@ export class EngineSession {
     if (bench[1] === 'first-frame' && !this.firstFrame) {
       this.firstFrame = { epoch: Number(value('at')), sinceNavMs: Number(words[0]) };
       this.firstFrame.size = value('size');
+    } else if (bench[1] === 'renderer') {
+      this.software = value('software') === 'true';
+    } else if (bench[1] === 'switch') {
+      const held = value('held');
+      this.switchReport = {
+        level: value('to'),
+        longestFrameMs: Number(value('longest-frame')),
+        heldMs: held === 'never' ? NaN : Number(held),
+      };
     } else if (bench[1] === 'fps') {
       const frames = Number(value('frames'));
       this.fpsSamples.push({ at: now, frames, ms: Number(value('ms')), level: value('level') });

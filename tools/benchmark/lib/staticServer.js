@@ -1,6 +1,7 @@
 // The bench page for Chromium on a loopback port. /bench-seed.html?level=<level> stores
-// a quality level in the origin's local storage and moves on to the page, so Chromium
-// starts at a stored level the same way the desktop window does.
+// a quality level (and with &switch=<level>@<seconds> the quality change the bench build
+// makes later) in the origin's local storage and moves on to the page, so Chromium starts
+// at a stored level the same way the desktop window does.
 import { readFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { extname, join, normalize } from 'node:path';
@@ -12,10 +13,15 @@ const MIME = {
   '.mp3': 'audio/mpeg',
 };
 
-function seedPage(level) {
+function seedPage(level, change) {
   const stored = JSON.stringify(String(level));
+  const switchLine =
+    change === null
+      ? ''
+      : `localStorage.setItem('quentora.bench.switch', ${JSON.stringify(change)});`;
   return `<!doctype html><script>
 localStorage.setItem('quentora.quality', ${stored});
+${switchLine}
 location.replace('index.html');
 </script>`;
 }
@@ -26,7 +32,7 @@ export async function startServer(root) {
     const url = new URL(req.url, 'http://loopback');
     if (url.pathname === '/bench-seed.html') {
       res.writeHead(200, { 'Content-Type': MIME['.html'], 'Cache-Control': 'no-store' });
-      res.end(seedPage(url.searchParams.get('level')));
+      res.end(seedPage(url.searchParams.get('level'), url.searchParams.get('switch')));
       return;
     }
     const rel = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname).slice(1);
