@@ -9,6 +9,8 @@ import {
   WHEEL_GAIN,
   consoleDragValue,
   consoleFitsWindow,
+  consoleKeyValue,
+  consoleValueNow,
   dialStyle,
   wheelStyle,
 } from './hudRules.js';
@@ -194,9 +196,24 @@ export class Hud {
     this.#drawConsole();
   }
 
-  /** Vertical drag on one console dial or wheel, written through the tub. */
-  #wireConsoleControl(element, key, gain, draw) {
+  /**
+   * Vertical drag on one console dial or wheel, or keys while it has focus (it is a
+   * slider to assistive technology), written through the tub.
+   */
+  #wireConsoleControl(element, key, gain, drawStyle) {
+    const draw = (value) => {
+      drawStyle(value);
+      element.setAttribute('aria-valuenow', consoleValueNow(value));
+    };
     this.consoleControls.push({ key, draw });
+    element.addEventListener('keydown', (event) => {
+      const value = consoleKeyValue(this.tub.value(key), event.key);
+      if (value === null || event.ctrlKey || event.altKey || event.metaKey) return;
+      // Handled here: the page's own keys (arrows steer the chosen control) stay out.
+      event.preventDefault();
+      this.tub.set(key, value, 'console');
+      this.#drawConsole();
+    });
     let dragPointer = null;
     let yAtPress = 0;
     let valueAtPress = 0;

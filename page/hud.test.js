@@ -277,4 +277,38 @@ describe('console', () => {
     expect(sound.click).not.toHaveBeenCalled();
     expect(wheel.querySelector('.wheel-val span').textContent).toBe('44');
   });
+
+  it('steers a focused dial or wheel by keys, announcing its value, and keeps the keys', () => {
+    state.controls.heat = 0.5;
+    state.controls.jets = 0.97;
+    wire();
+    const dial = document.querySelector('[data-knob="heat"]');
+    const wheel = document.querySelector('[data-stick="jets"]');
+    expect([dial.getAttribute('aria-valuenow'), wheel.getAttribute('aria-valuenow')]).toEqual([
+      '50',
+      '97',
+    ]);
+    const key = (element, name) => {
+      const event = new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true });
+      element.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    expect(key(dial, 'ArrowUp')).toBe(true);
+    expect([state.heat, dial.getAttribute('aria-valuenow')]).toEqual([0.55, '55']);
+    expect(sound.click).toHaveBeenCalledTimes(1);
+    key(dial, 'PageDown');
+    expect(state.heat).toBeCloseTo(0.35, 9);
+    key(dial, 'End');
+    expect([state.heat, dial.querySelector('.face').style.transform]).toEqual([
+      1,
+      'rotate(135deg)',
+    ]);
+    expect(key(wheel, 'ArrowRight')).toBe(true);
+    expect([state.jets, wheel.querySelector('.wheel-val span').textContent]).toEqual([1, '100']);
+    key(wheel, 'Home');
+    expect([state.jets, wheel.getAttribute('aria-valuenow')]).toEqual([0, '0']);
+    // other keys belong to the page: VICTORY, selecting a control...
+    expect([key(dial, 'v'), key(dial, '3'), key(wheel, 'Tab')]).toEqual([false, false, false]);
+    expect(state.knobsTurned).toBe(0);
+  });
 });

@@ -1,6 +1,7 @@
 // Pure rules of the overlay: console drags and drawing values, and when the console can
 // be shown. Nothing here touches the document, so Node tests reach every rule directly.
 import { clamp01 } from '../sim/Tub.js';
+import { KEY_STEP } from '../sim/keyRules.js';
 import { roundHalfUp, roundHalfUp1 } from '../sim/victory.js';
 
 export const ARC_LENGTH = 2 * Math.PI * 29.5;
@@ -11,6 +12,33 @@ export const CONSOLE_MEDIA_QUERY = '(max-width: 720px)';
 /** Value of a console drag: moving up raises it; `gain` is per pixel. */
 export function consoleDragValue(valueAtPress, yAtPress, clientY, gain) {
   return clamp01(valueAtPress + (yAtPress - clientY) * gain);
+}
+
+/** A console control's value after a key pressed on it, or null for keys it leaves alone. */
+export function consoleKeyValue(value, key) {
+  switch (key) {
+    case 'ArrowUp':
+    case 'ArrowRight':
+      return clamp01(value + KEY_STEP);
+    case 'ArrowDown':
+    case 'ArrowLeft':
+      return clamp01(value - KEY_STEP);
+    case 'PageUp':
+      return clamp01(value + 4 * KEY_STEP);
+    case 'PageDown':
+      return clamp01(value - 4 * KEY_STEP);
+    case 'Home':
+      return 0;
+    case 'End':
+      return 1;
+    default:
+      return null;
+  }
+}
+
+/** The value a console control announces: a whole percent. */
+export function consoleValueNow(v) {
+  return String(roundHalfUp(100 * v));
 }
 
 export function dialStyle(v) {

@@ -5,6 +5,8 @@ import {
   WHEEL_GAIN,
   consoleDragValue,
   consoleFitsWindow,
+  consoleKeyValue,
+  consoleValueNow,
   dialStyle,
   readoutBottom,
   wheelStyle,
@@ -76,5 +78,33 @@ describe('readout placement', () => {
     expect(
       readoutBottom({ restingBottom: Number.NaN, viewportHeight: 640, resultOpen: false }),
     ).toBe(0);
+  });
+});
+
+describe('console keys', () => {
+  it.each([
+    ['ArrowUp', 0.5, 0.55],
+    ['ArrowRight', 0.5, 0.55],
+    ['ArrowDown', 0.5, 0.45],
+    ['ArrowLeft', 0.02, 0],
+    ['PageUp', 0.5, 0.7],
+    ['PageDown', 0.1, 0],
+    ['ArrowUp', 0.98, 1],
+    ['Home', 0.5, 0],
+    ['End', 0.5, 1],
+    ['v', 0.5, null],
+    ['Enter', 0.5, null],
+  ])('%s from %s gives %s', (key, value, next) => {
+    const got = consoleKeyValue(value, key);
+    if (next === null) expect(got).toBeNull();
+    else expect(got).toBeCloseTo(next, 9);
+  });
+
+  it('announces whole percents', () => {
+    expect([consoleValueNow(0), consoleValueNow(0.555), consoleValueNow(1)]).toEqual([
+      '0',
+      '56',
+      '100',
+    ]);
   });
 });

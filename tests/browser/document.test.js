@@ -27,8 +27,10 @@ svg [viewBox=0 0 32 32, xmlns=http://www.w3.org/2000/svg]
 const SPEAKER = 'path [d=M4 9v6h4l5 4V5L8 9H4z, fill=currentColor]';
 const stroked = (d, width) =>
   `path [d=${d}, fill=none, stroke=currentColor, stroke-linecap=round, stroke-width=${width}]`;
-const knob = (key, label) => `
-      div.mc-knob [data-knob=${key}]
+const slider = (label, value) =>
+  `aria-label=${label}, aria-valuemax=100, aria-valuemin=0, aria-valuenow=${value}`;
+const knob = (key, label, value) => `
+      div.mc-knob [${slider(label, value)}, data-knob=${key}, role=slider, tabindex=0]
         div.dial
           div.face
             i.mark
@@ -36,8 +38,8 @@ const knob = (key, label) => `
             circle.track [cx=31, cy=31, r=29.5]
             circle.fill [cx=31, cy=31, r=29.5]
         span.mc-label "${label}"`;
-const wheel = (key, value, label) => `
-      div.mc-wheel [data-stick=${key}]
+const wheel = (key, value, label, now) => `
+      div.mc-wheel [${slider(label, now)}, data-stick=${key}, role=slider, tabindex=0]
         div.ticks
           div.wheel-val
             span "${value}"
@@ -79,15 +81,15 @@ body
           ${SPEAKER}
           ${stroked('M16.5 9.5l5 5m0-5l-5 5', '1.8')}
     button#victoryBtn [type=button] "VICTORY"
-  div#mobileConsole.hidden [aria-label=Control console]
+  div#mobileConsole.hidden [aria-label=Control console, role=group]
     button#mcClose [aria-label=Close console, type=button]
       svg [aria-hidden=true, height=14, viewBox=0 0 24 24, width=14]
         ${stroked('M6 6l12 12M18 6L6 18', '2.6')}
-    div.mc-row${knob('bubbles', 'BUBBLES')}${knob('heat', 'HEAT')}${knob('lights', 'LIGHTS')}${wheel('jets', '40', 'JETS')}${wheel('drain', '0', 'DRAIN')}
-  div#overlay.hidden [aria-modal=true, role=dialog]
+    div.mc-row${knob('bubbles', 'BUBBLES', 60)}${knob('heat', 'HEAT', 55)}${knob('lights', 'LIGHTS', 12)}${wheel('jets', '40', 'JETS', 40)}${wheel('drain', '0', 'DRAIN', 100)}
+  div#overlay.hidden [aria-labelledby=overlayTitle, aria-modal=true, role=dialog]
     div.overlay-card
       p.overlay-eyebrow "Official result"
-      h1.overlay-title "VICTORY"
+      h1#overlayTitle.overlay-title "VICTORY"
       p#overlayLine.overlay-line "The bubbles are managed."
       p#overlayStats.overlay-stats
       button#overlayBtn [type=button] "Keep soaking"
