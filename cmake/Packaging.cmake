@@ -111,10 +111,12 @@ set(CPACK_DEBIAN_PACKAGE_NAME "quentora")
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # Library dependencies come from the executable itself (dpkg-shlibdeps); the
-# web view decodes and plays the MP3 ambience clip through these plug-ins,
-# which nothing links against.
+# web view decodes and plays the MP3 ambience clip through these plug-ins, and
+# confines the page's process with bubblewrap and a filtering bus proxy, none
+# of which anything links against.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, bubblewrap, xdg-dbus-proxy")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
 # CPack puts the summary on the first line (the synopsis) and indents this

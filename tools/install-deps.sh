@@ -27,6 +27,8 @@ run_packages=(
   cmake g++ make pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
   # MP3 decoding inside the web view
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # the page's process runs confined by bubblewrap, its bus access through a filtering proxy
+  bubblewrap xdg-dbus-proxy
 )
 command -v node >/dev/null 2>&1 || run_packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || run_packages+=(npm)
@@ -36,8 +38,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # browser tests
   chromium
-  # native window tests
-  xvfb xauth x11-utils xdotool imagemagick python3
+  # native window tests: X11 and a headless Wayland compositor, a private session bus
+  xvfb xauth x11-utils xdotool imagemagick python3 weston libweston-10-dev dbus-daemon
   # fuzzing: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
   # make lint checks the host's formatting

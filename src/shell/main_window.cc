@@ -1,5 +1,9 @@
 #include "main_window.h"
 
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
 #include <string>
 #include <string_view>
 
@@ -70,20 +74,36 @@ std::string appAddress(std::string_view content) {
   return std::string(config::kAppOrigin) + "/" + std::string(content);
 }
 
+// A Wayland desktop finds the window's entry by the window's app id, which GTK 3 takes
+// from the program name; it becomes the application id, the desktop entry's own name.
+void nameWaylandWindow(GtkWidget* widget, gpointer) {
+#ifdef GDK_WINDOWING_WAYLAND
+  GdkWindow* window = gtk_widget_get_window(widget);
+  GtkApplication* application = gtk_window_get_application(GTK_WINDOW(widget));
+  if (!GDK_IS_WAYLAND_WINDOW(window) || application == nullptr) return;
+  gdk_wayland_window_set_application_id(
+      window, g_application_get_application_id(G_APPLICATION(application)));
+#else
+  (void)widget;
+#endif
+}
+
 // The window is going away: end the page's process now (a busy page would
-// otherwise outlive us for seconds) and then the event loop.
-void closeApp(GtkWidget*, gpointer view) {
+// otherwise outlive us for seconds). The application ends with its last window.
+void endPageProcess(GtkWidget*, gpointer view) {
   webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view));
-  gtk_main_quit();
 }
 
 }  // namespace
 
-MainWindow::MainWindow(WebKitWebContext* context, const config::WindowConfig& window,
+MainWindow::MainWindow(GtkApplication* application, WebKitWebContext* context,
+                       const config::WindowConfig& window,
                        std::span<const std::uint8_t, kWindowIconBytes> iconPixels,
                        const MainWindowOptions& options) {
   window_.reset(GTK_WIDGET(g_object_ref(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
   GtkWindow* gtkWindow = GTK_WINDOW(window_.get());
+  gtk_window_set_application(gtkWindow, application);
+  g_signal_connect_after(gtkWindow, "map", G_CALLBACK(nameWaylandWindow), nullptr);
   const std::string title(window.title);
   gtk_window_set_title(gtkWindow, title.c_str());
   gtk_window_set_default_size(gtkWindow, window.width, window.height);
@@ -117,13 +137,16 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::open(const config::WindowConfig& window) {
-  // Closing the one window ends the event loop.
-  g_signal_connect(window_.get(), "destroy", G_CALLBACK(closeApp), view_);
+  g_signal_connect(window_.get(), "destroy", G_CALLBACK(endPageProcess), view_);
   webkit_web_view_load_uri(view_, appAddress(window.content).c_str());
   if (window.visible) {
     gtk_widget_show_all(window_.get());
     if (window.focused) gtk_window_present(GTK_WINDOW(window_.get()));
   }
+}
+
+void MainWindow::present() {
+  gtk_window_present(GTK_WINDOW(window_.get()));
 }
 
 }  // namespace quentora

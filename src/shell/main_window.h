@@ -22,7 +22,9 @@ struct MainWindowOptions {
 
 class MainWindow {
  public:
-  MainWindow(WebKitWebContext* context, const config::WindowConfig& window,
+  // The window belongs to `application`, which ends when the window closes.
+  MainWindow(GtkApplication* application, WebKitWebContext* context,
+             const config::WindowConfig& window,
              std::span<const std::uint8_t, kWindowIconBytes> iconPixels,
              const MainWindowOptions& options);
 
@@ -32,8 +34,11 @@ class MainWindow {
   MainWindow& operator=(MainWindow&&) = delete;
   ~MainWindow();
 
-  // Shows the window and loads the page; closing it ends the GTK main loop.
+  // Shows the window and loads the page.
   void open(const config::WindowConfig& window);
+
+  // Brings the open window to the front (a second launch asks for this).
+  void present();
 
  private:
   GObjectPtr<GtkWidget> window_;   // our own reference; GTK owns the toplevel

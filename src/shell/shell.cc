@@ -2,28 +2,72 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 
+#include "shell/gobject_ptr.h"
+#include "shell/machine_probe.h"
 #include "shell/main_window.h"
 #include "shell/web_engine.h"
 
 namespace quentora {
 
+namespace {
+
+// What the application's signals work on; lives for the whole run.
+struct RunningApp {
+  AppContext context;
+  ShellOptions options;
+  std::optional<WebEngine> engine;
+  std::optional<MainWindow> window;
+
+  // The first activation opens the window; later ones (a second launch hands
+  // its activation over to us) bring it forward.
+  void activate(GtkApplication* application) {
+    if (window) {
+      window->present();
+      return;
+    }
+    const SandboxChoice sandbox = chooseSandbox(probeSandbox());
+    if (!sandbox.enabled) std::fprintf(stderr, "%s\n", sandbox.notice.c_str());
+    engine.emplace(context.package.programName, context.assets, sandbox.enabled);
+    window.emplace(application, engine->context(), context.mainWindow, context.windowIcon,
+                   MainWindowOptions{.consoleToStdout = options.consoleToStdout});
+    window->open(context.mainWindow);
+  }
+};
+
+}  // namespace
+
 Status ShellBuilder::run(AppContext context) && {
+  // Before GTK starts any thread.
+  applyRendererEnvironment();
+
   // The window's WM_CLASS becomes ("quentora", "quentora"), matching the
-  // desktop entry's StartupWMClass; the app identifier is not used as the
-  // window-system application id.
+  // desktop entry's StartupWMClass. On Wayland the application id names the
+  // window, and it is the desktop entry's own name.
   const std::string program = context.package.programName;
   g_set_prgname(program.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
   // After initialisation, which would otherwise capitalise the class.
   gdk_set_program_class(program.c_str());
 
-  WebEngine engine(program, context.assets);
-  MainWindow window(engine.context(), context.mainWindow, context.windowIcon,
-                    MainWindowOptions{.consoleToStdout = options_.consoleToStdout});
-  window.open(context.mainWindow);
-  gtk_main();
+  const std::string identifier = context.identifier;
+  GObjectPtr<GtkApplication> application(
+      gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  RunningApp app{.context = std::move(context), .options = options_, .engine = {}, .window = {}};
+  g_signal_connect(application.get(), "activate",
+                   G_CALLBACK(+[](GtkApplication* self, gpointer data) {
+                     static_cast<RunningApp*>(data)->activate(self);
+                   }),
+                   &app);
+  // Arguments are not ours to read: none are passed on. A second instance
+  // only asks the first to activate, then returns 0 here as well.
+  const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
+  app.window.reset();
+  app.engine.reset();
+  if (status != 0) return Error{"the application ended with status " + std::to_string(status)};
   return Ok{};
 }
 

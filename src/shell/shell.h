@@ -22,7 +22,8 @@ class ShellBuilder {
   const ShellOptions& options() const { return options_; }
 
   // Opens the configured window, serves the assets and runs the event loop on
-  // the calling thread until the window closes.
+  // the calling thread until the window closes. While one instance runs (on
+  // the same session bus), another only brings its window forward and returns.
   Status run(AppContext context) &&;
 
  private:

@@ -15,7 +15,8 @@ std::string userFolder(const char* base, const std::string& programName) {
 
 }  // namespace
 
-WebEngine::WebEngine(const std::string& programName, std::shared_ptr<const AssetProvider> assets) {
+WebEngine::WebEngine(const std::string& programName, std::shared_ptr<const AssetProvider> assets,
+                     bool sandboxed) {
   const std::string dataFolder = userFolder(g_get_user_data_dir(), programName);
   const std::string cacheFolder = userFolder(g_get_user_cache_dir(), programName);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -24,6 +25,8 @@ WebEngine::WebEngine(const std::string& programName, std::shared_ptr<const Asset
                                                      nullptr));
   context_.reset(webkit_web_context_new_with_website_data_manager(dataManager_.get()));
   G_GNUC_END_IGNORE_DEPRECATIONS
+  // Only possible before the first page process starts.
+  webkit_web_context_set_sandbox_enabled(context_.get(), sandboxed);
   // The scheme must be known before the first view is created.
   AssetSchemeHandler::install(context_.get(), std::move(assets));
 }

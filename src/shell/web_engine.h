@@ -1,5 +1,6 @@
 // The web context every view of the app shares: persistent storage under the
-// user's data folder and the app's asset scheme.
+// user's data folder, the app's asset scheme and, where the machine allows it,
+// page processes confined by WebKit's bubblewrap sandbox.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -15,7 +16,8 @@ namespace quentora {
 class WebEngine {
  public:
   // Storage lives in <user data dir>/<programName>, never ephemeral.
-  WebEngine(const std::string& programName, std::shared_ptr<const AssetProvider> assets);
+  WebEngine(const std::string& programName, std::shared_ptr<const AssetProvider> assets,
+            bool sandboxed);
 
   WebEngine(const WebEngine&) = delete;
   WebEngine& operator=(const WebEngine&) = delete;

@@ -1,5 +1,6 @@
-// The shell exactly as the app runs it, serving the probe pages of this folder
-// and echoing the page's console on standard output for tests/native/run.sh.
+// The shell exactly as the app runs it, echoing the page's console on standard
+// output for tests/native/run.sh: quentora-probe serves the probe pages of this
+// folder, quentora-page-probe the real page.
 #include "run.h"
 
 int main() {

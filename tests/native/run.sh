@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Native window tests: the real build/quentora (and the probe build of the same
-# shell) on a private Xvfb display, without a window manager.
+# shell) on a private Xvfb display without a window manager, again at a scale of
+# 2 and without user namespaces, and under a headless Wayland compositor
+# (weston); all on a private session bus.
 #
 #   tests/native/run.sh <build dir>
 #
@@ -17,9 +19,12 @@ BUILD_DIR=${1:?usage: tests/native/run.sh <build dir>}
 BUILD_DIR=$(cd "$BUILD_DIR" && pwd)
 APP="$BUILD_DIR/quentora"
 PROBE="$BUILD_DIR/quentora-probe"
+CONSOLE_APP="$BUILD_DIR/quentora-page-probe"
 CLOSE_WINDOW="$BUILD_DIR/quentora-close-window"
+WESTON_CLOSE="$BUILD_DIR/quentora-weston-close.so"
 TITLE='QUENTORA — AI Bubble Management Simulator'
 ENTRY="$(cd "$(dirname "$0")/../.." && pwd)/packaging/dev.bubbleworks.quentora.desktop"
+APP_ID=$(basename "$ENTRY" .desktop)
 ARTIFACTS=${QUENTORA_NATIVE_ARTIFACTS:-$(mktemp -d /tmp/quentora-native.XXXXXX)}
 mkdir -p "$ARTIFACTS"
 WORK=$(mktemp -d /tmp/quentora-native-work.XXXXXX)
@@ -44,50 +49,83 @@ run_check() { # run_check <name>: runs check_<name>, its output kept as detail
 
 # ---- display and processes ---------------------------------------------------
 XVFB_PID=""
+SCALED_XVFB_PID=""
+BUS_PID=""
+WESTON_PID=""
 APP_PID=""
 cleanup() {
-  [[ -n $APP_PID ]] && kill "$APP_PID" 2>/dev/null
-  [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null
+  local pid
+  for pid in "$APP_PID" "$WESTON_PID" "$SCALED_XVFB_PID" "$XVFB_PID" "$BUS_PID"; do
+    [[ -n $pid ]] && kill "$pid" 2>/dev/null
+  done
   wait 2>/dev/null
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-start_display() {
-  local fd_file="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fd_file" 2>"$ARTIFACTS/xvfb.log" &
-  XVFB_PID=$!
+# start_xvfb <WxH> <pid variable> <display variable>: a new Xvfb
+start_xvfb() {
+  local fd_file="$WORK/display-$2"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$fd_file" 2>"$ARTIFACTS/xvfb-$2.log" &
+  printf -v "$2" '%s' $!
   for _ in $(seq 1 100); do
     [[ -s $fd_file ]] && break
     sleep 0.1
   done
   [[ -s $fd_file ]] || return 1
-  export DISPLAY=":$(tr -d '\n' <"$fd_file")"
+  printf -v "$3" ':%s' "$(tr -d '\n' <"$fd_file")"
 }
 
+start_display() {
+  start_xvfb 1600x1000 XVFB_PID DISPLAY && export DISPLAY
+}
+
+# A session bus of our own: the single-instance check needs one, and no run may
+# reach a QUENTORA that the user has open on the real session bus.
+start_bus() {
+  local out
+  out=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 \
+    --address="unix:path=$WORK/bus") || return 1
+  export DBUS_SESSION_BUS_ADDRESS=${out%%$'\n'*}
+  BUS_PID=${out##*$'\n'}
+}
+
+# Extra environment for the next start_program, e.g. (GDK_SCALE=2).
+APP_ENV=()
+
 # start_program <executable> <name> <home> [args...]: stdout/stderr in $WORK/<name>.*
+# The host decides on the renderer variable itself unless APP_ENV sets it.
 start_program() {
   local exe=$1 name=$2 home=$3
   shift 3
-  env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME HOME="$home" \
-    "$exe" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+  env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u WEBKIT_DISABLE_DMABUF_RENDERER \
+    HOME="$home" "${APP_ENV[@]}" "$exe" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
   APP_PID=$!
 }
 
-# find_window: the visible window with our title, waiting up to 30 s
+# find_window: the visible window with our title of the app just started, waiting up
+# to 30 s
 find_window() {
   local id
   for _ in $(seq 1 60); do
-    id=$(xdotool search --onlyvisible --name "^QUENTORA" 2>/dev/null | head -n 1)
+    id=$(xdotool search --onlyvisible --pid "$APP_PID" --name "^QUENTORA" 2>/dev/null | head -n 1)
     [[ -n $id ]] && { echo "$id"; return 0; }
     sleep 0.5
   done
   return 1
 }
 
+# stop_app: ends the app the hard way and waits until it is gone
+stop_app() {
+  [[ -n $APP_PID ]] || return 0
+  kill "$APP_PID" 2>/dev/null
+  wait "$APP_PID" 2>/dev/null
+  APP_PID=""
+}
+
 # close_and_wait <window>: WM_DELETE_WINDOW, then the exit status (124: still running)
 close_and_wait() {
-  "$CLOSE_WINDOW" "$1" || return 1
+  "$CLOSE_WINDOW" "$1" || { stop_app; return 1; }
   for _ in $(seq 1 100); do
     kill -0 "$APP_PID" 2>/dev/null || break
     sleep 0.1
@@ -111,10 +149,21 @@ read_geometry() {
          /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
 }
 
-# page_process <app pid>: the pid of the app's page process (WebKitWebProcess)
-page_process() {
-  ps -o pid= -o comm= --ppid "$1" 2>/dev/null | awk '$2 ~ /^WebKitWebProc/ {print $1; exit}'
+# page_processes <app pid>: the pids of the app's page processes (WebKitWebProcess),
+# children or, inside the sandbox, further down
+page_processes() {
+  ps -e -o pid= -o ppid= -o comm= | awk -v app="$1" '
+    { parent[$1] = $2; name[$1] = $3 }
+    END {
+      for (p in name) {
+        if (name[p] !~ /^WebKitWebProc/) continue
+        q = parent[p]
+        while (q in parent && q != app && q > 1) q = parent[q]
+        if (q == app) print p
+      }
+    }'
 }
+page_process() { page_processes "$1" | head -n 1; }
 
 # crash_page <app pid>: kills the page process the way the OOM killer would, then
 # waits up to 30 s for the host to have a new one
@@ -279,6 +328,74 @@ check_app_runs_on_after_page_process_died() {
   kill -0 "$APP_PID" && grep -q 'loading the page again' "$WORK/app-crash.err"
 }
 
+# ---- the sandbox, one instance, the renderer variable -----------------------------
+check_page_process_in_own_namespaces() {
+  # mount, PID and network namespaces of its own, none of the host's
+  local page ns theirs shared=""
+  page=$(page_process "$APP_PID")
+  [[ -n $page ]] || { echo "no page process"; return 1; }
+  for ns in mnt pid net; do
+    theirs=$(readlink "/proc/$page/ns/$ns")
+    echo "$ns: page $theirs, host $(readlink "/proc/$$/ns/$ns");"
+    [[ -n $theirs && $theirs != "$(readlink "/proc/$$/ns/$ns")" ]] || shared="$shared $ns"
+  done
+  [[ -z $shared ]]
+}
+
+check_home_file_hidden_from_page() {
+  # The page's process sees the app's data folder, and nothing else of the home folder.
+  local page root
+  page=$(page_process "$APP_PID")
+  [[ -n $page ]] || { echo "no page process"; return 1; }
+  root="/proc/$page/root"
+  [[ -f $APP_HOME/outside.txt ]] || { echo "the test file is gone"; return 1; }
+  [[ -d $root$APP_HOME/.local/share/quentora ]] ||
+    { echo "the data folder is not in the page's root either"; return 1; }
+  if [[ -e $root$APP_HOME/outside.txt ]]; then
+    echo "the page process sees $APP_HOME/outside.txt"
+    return 1
+  fi
+  echo "data folder seen, $APP_HOME/outside.txt not"
+}
+
+# renderer_variable <pid>: WEBKIT_DISABLE_DMABUF_RENDERER as the process got it ("unset" if not)
+renderer_variable() {
+  tr '\0' '\n' <"/proc/$1/environ" | sed -n 's/^WEBKIT_DISABLE_DMABUF_RENDERER=//p;T;q' |
+    grep . || echo unset
+}
+
+check_renderer_variable_follows_the_gpu() {
+  # no GPU render node: the host turns the DMA-BUF renderer off for its web processes
+  local page expected=1 value
+  compgen -G '/dev/dri/renderD*' >/dev/null && expected=unset
+  page=$(page_process "$APP_PID")
+  [[ -n $page ]] || { echo "no page process"; return 1; }
+  value=$(renderer_variable "$page")
+  echo "page process has $value, wanted $expected"
+  [[ $value == "$expected" ]]
+}
+
+check_second_launch_presents_first_window() {
+  # The first window is taken off the screen; a second launch brings it back and exits
+  # 0, with no window or page process of its own.
+  local pages_before pages_after status windows
+  pages_before=$(page_processes "$APP_PID" | sort | tr '\n' ' ')
+  xdotool windowunmap --sync "$WINDOW"
+  timeout 30 env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME HOME="$APP_HOME" \
+    "$APP" >"$WORK/second.out" 2>"$WORK/second.err"
+  status=$?
+  for _ in $(seq 1 50); do
+    xwininfo -id "$WINDOW" | grep -q 'Map State: IsViewable' && break
+    sleep 0.1
+  done
+  windows=$(xdotool search --onlyvisible --name "^QUENTORA" | wc -l)
+  pages_after=$(page_processes "$APP_PID" | sort | tr '\n' ' ')
+  echo "second launch exited $status; visible windows $windows; page processes [$pages_before] then [$pages_after]"
+  ((status == 0)) && xwininfo -id "$WINDOW" | grep -q 'Map State: IsViewable' && ((windows == 1)) &&
+    [[ -n $pages_before && $pages_after == "$pages_before" ]] &&
+    [[ ! -s $WORK/second.out && ! -s $WORK/second.err ]]
+}
+
 # ---- checks through the probe page --------------------------------------------------
 probe_value() { # probe_value <log> <name>: the JSON of the last "PROBE <name> " line
   grep -o "PROBE $2 .*" "$1" | tail -n 1 | sed "s/^PROBE $2 //"
@@ -378,6 +495,9 @@ check_local_storage_persists() {
 
 APP_CHECKS=(window_title window_size_1280x800 minimum_size_360x640 window_icon_32x32 wm_class
   styled_page_background victory_button_gold quality_chip stage_shows_rendered_scene)
+# while the window shows the scene; the last one takes the window off the screen and back
+SANDBOX_CHECKS=(page_process_in_own_namespaces home_file_hidden_from_page
+  renderer_variable_follows_the_gpu second_launch_presents_first_window)
 CRASH_CHECKS=(scene_returns_after_page_process_dies app_runs_on_after_page_process_died)
 PROBE_CHECKS=(probe_module_script_runs gamepad_api_present page_asked_reload_refused probe_listed_inline_script_runs
   csp_blocks_unlisted_inline_script csp_blocks_other_origin_fetch unknown_key_fails_cleanly
@@ -387,7 +507,8 @@ PROBE_SESSION_CHECKS=(reload_and_back_keys_do_nothing right_click_on_page_opens_
   message_page_after_three_quick_crashes app_runs_on_after_giving_up)
 
 # ---- the real app --------------------------------------------------------------
-for tool in Xvfb xdotool xprop xwininfo import convert python3; do
+for tool in Xvfb xdotool xprop xwininfo import convert compare python3 dbus-daemon unshare weston \
+  weston-screenshooter weston-debug; do
   command -v "$tool" >/dev/null || { echo "FAIL: missing tool $tool"; echo "0 passed, 1 failed"; exit 1; }
 done
 if ! start_display; then
@@ -395,12 +516,21 @@ if ! start_display; then
   echo "$passed passed, $failed failed"
   exit 1
 fi
+if ! start_bus; then
+  report start_session_bus 1 "dbus-daemon did not start"
+  echo "$passed passed, $failed failed"
+  exit 1
+fi
 echo "display $DISPLAY, artifacts in $ARTIFACTS"
 
-mkdir -p "$WORK/home"
-start_program "$APP" app "$WORK/home" --ignored-argument extra
+FIRST_X=0 FIRST_Y=0
+APP_HOME="$WORK/home"
+mkdir -p "$APP_HOME"
+echo "outside the app's data folder" >"$APP_HOME/outside.txt"
+start_program "$APP" app "$APP_HOME" --ignored-argument extra
 if WINDOW=$(find_window); then
   read_geometry "$WINDOW"
+  FIRST_X=$WIN_X FIRST_Y=$WIN_Y # the scale-2 run compares with this run's picture
   # wait until the page has painted its overlay and the scene (up to 60 s), then
   # keep the picture
   SHOT="$ARTIFACTS/app.png"
@@ -408,6 +538,7 @@ if WINDOW=$(find_window); then
   sleep 2 # let the scene settle for checks that look at it
   import -window root "$SHOT" 2>/dev/null
   for check in "${APP_CHECKS[@]}"; do run_check "$check"; done
+  for check in "${SANDBOX_CHECKS[@]}"; do run_check "$check"; done
   # last: it may leave the overlay changed
   run_check right_click_opens_no_menu
 
@@ -435,8 +566,7 @@ if WINDOW=$(find_window) && read_geometry "$WINDOW" &&
   report closing_after_page_process_died_exits_0 "$((status != 0))" "exit status $status"
 else
   report app_crash_run_starts 1 "no scene within 60 s: $(head -c 300 "$WORK/app-crash.err")"
-  [[ -n $APP_PID ]] && kill "$APP_PID" 2>/dev/null
-  APP_PID=""
+  stop_app
 fi
 
 # ---- the probe build, twice with one home (storage must persist) ------------------
@@ -484,6 +614,324 @@ else
   report probe_session_starts 1 "$(head -c 300 "$WORK/probe.err")"
 fi
 cat "$WORK/probe.out" "$WORK/probe.err" >"$ARTIFACTS/probe-3.log"
+
+# ---- the real app with the renderer variable the user set ----------------------------
+# The same picture as the first run's, where the host chose the variable itself.
+# gold_counts <shot> <scale>: gold pixels of the brand, the quality chip and VICTORY
+gold_counts() {
+  local k=$2
+  echo "$(count_pixels "$1" "$((340 * k))x$((70 * k))+$((WIN_X))+$((WIN_Y))" gold)" \
+    "$(count_pixels "$1" "$((420 * k))x$((100 * k))+$((WIN_X))+$((WIN_Y + WIN_H - 100 * k))" gold)" \
+    "$(count_pixels "$1" "$((400 * k))x$((140 * k))+$((WIN_X + WIN_W / 2 - 200 * k))+$((WIN_Y + WIN_H - 140 * k))" gold)"
+}
+# counts_match <counts> <reference counts> <factor>: each within 20 % of factor x its reference
+counts_match() {
+  python3 -c '
+import sys
+got, ref, k = sys.argv[1].split(), sys.argv[2].split(), float(sys.argv[3])
+sys.exit(0 if all(float(r) > 0 and abs(float(g) / (k * float(r)) - 1) <= 0.2 for g, r in zip(got, ref)) else 1)' "$1" "$2" "$3"
+}
+
+check_user_renderer_choice_stands() {
+  local page value
+  page=$(page_process "$APP_PID")
+  [[ -n $page ]] || { echo "no page process"; return 1; }
+  value=$(renderer_variable "$page")
+  echo "page process has $value, the user set 0"
+  [[ $value == 0 ]]
+}
+
+check_same_picture_with_either_renderer() {
+  # the overlay alike (gold of the brand, chip and VICTORY) and the whole window close
+  local ours theirs rmse
+  ours=$(gold_counts "$ARTIFACTS/app.png" 1)
+  theirs=$(gold_counts "$SHOT" 1)
+  rmse=$(compare -metric RMSE "$ARTIFACTS/app.png" "$SHOT" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+  echo "gold pixels: host's choice [$ours], user's [$theirs]; whole-screen RMSE $rmse"
+  counts_match "$theirs" "$ours" 1 &&
+    python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) < 0.08 else 1)' "$rmse"
+}
+
+APP_ENV=(WEBKIT_DISABLE_DMABUF_RENDERER=0)
+mkdir -p "$WORK/renderer-home"
+start_program "$APP" app-renderer "$WORK/renderer-home"
+APP_ENV=()
+SHOT="$ARTIFACTS/app-user-renderer.png"
+# the DMABUF renderer costs more processor time without a GPU: a longer wait
+if WINDOW=$(find_window) && read_geometry "$WINDOW" && wait_for_scene "$SHOT" $((SECONDS + 240)); then
+  run_check user_renderer_choice_stands
+  run_check same_picture_with_either_renderer
+  close_and_wait "$WINDOW"
+  status=$?
+  report closing_with_the_users_renderer_exits_0 "$((status != 0))" "exit status $status"
+else
+  report user_renderer_run_starts 1 "no scene within 240 s: $(head -c 300 "$WORK/app-renderer.err")"
+  stop_app
+fi
+
+# ---- the real app where user namespaces are not allowed ---------------------------------
+# In a user namespace of its own that may make no further ones, the sandbox cannot start:
+# the app says so once and runs unconfined rather than not at all.
+check_unsandboxed_run_says_so() {
+  echo "stderr: $(head -c 300 "$WORK/app-nouserns.err" | tr '\n' ' ')"
+  grep -q '^quentora: .*user namespaces.*runs without its sandbox' "$WORK/app-nouserns.err"
+}
+check_unsandboxed_page_shares_the_apps_mounts() {
+  local page
+  page=$(page_process "$APP_PID")
+  [[ -n $page ]] || { echo "no page process"; return 1; }
+  echo "mnt: page $(readlink "/proc/$page/ns/mnt"), app $(readlink "/proc/$APP_PID/ns/mnt")"
+  [[ $(readlink "/proc/$page/ns/mnt") == "$(readlink "/proc/$APP_PID/ns/mnt")" ]]
+}
+
+mkdir -p "$WORK/nouserns-home"
+# shellcheck disable=SC2016 # expanded by the inner shell
+start_program unshare app-nouserns "$WORK/nouserns-home" --user --map-root-user \
+  sh -c 'echo 0 >/proc/sys/user/max_user_namespaces && exec "$0"' "$APP"
+if WINDOW=$(find_window) && read_geometry "$WINDOW" &&
+  wait_for_scene "$ARTIFACTS/app-nouserns.png" $((SECONDS + 180)); then
+  run_check unsandboxed_run_says_so
+  run_check unsandboxed_page_shares_the_apps_mounts
+  close_and_wait "$WINDOW"
+  status=$?
+  report closing_unsandboxed_exits_0 "$((status != 0))" "exit status $status"
+else
+  report unsandboxed_run_starts 1 "no scene within 180 s: $(head -c 300 "$WORK/app-nouserns.err")"
+  stop_app
+fi
+
+# ---- the real page at a scale of 2 ------------------------------------------------------
+# sharpness <shot> <geometry> [upscale]: how much fine detail a crop holds, whichever
+# way it is blurred: against a 1-pixel blur and against halving and doubling it
+sharpness() {
+  local crop="$WORK/sharpness.png"
+  convert "$1" -crop "$2" +repage ${3:+-filter Triangle -resize 200%} -colorspace Gray "$crop"
+  python3 -c 'import sys; print(min(float(a) for a in sys.argv[1:]))' \
+    "$(convert "$crop" \( +clone -blur 0x1 \) -compose difference -composite -format '%[fx:mean*1000]' info:)" \
+    "$(convert "$crop" \( +clone -sample 50% -sample 200% \) -compose difference -composite -format '%[fx:mean*1000]' info:)"
+}
+
+check_scaled_window_1280x800_logical() {
+  local geometry
+  geometry=$(xwininfo -id "$WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+  echo "size: $geometry pixels"
+  [[ $geometry == 2560x1600 ]]
+}
+
+check_scaled_layout_matches_scale_1() {
+  local scaled single
+  scaled=$(gold_counts "$SHOT" 2)
+  single=$(WIN_X=$FIRST_X WIN_Y=$FIRST_Y WIN_W=1280 WIN_H=800 gold_counts "$ARTIFACTS/app.png" 1)
+  echo "gold pixels of brand, chip, VICTORY: scale 2 [$scaled], scale 1 [$single]"
+  counts_match "$scaled" "$single" 4
+}
+
+check_scaled_overlay_sharp() {
+  # The brand's text holds detail finer than a scale-1 drawing blown up could.
+  local scaled blown
+  scaled=$(sharpness "$SHOT" "560x100+$((WIN_X + 100))+$((WIN_Y + 20))")
+  blown=$(sharpness "$ARTIFACTS/app.png" "280x50+$((FIRST_X + 50))+$((FIRST_Y + 10))" up)
+  echo "sharpness of the brand: $scaled at scale 2, $blown for scale 1 blown up"
+  python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) > 1.4 * float(sys.argv[2]) else 1)' \
+    "$scaled" "$blown"
+}
+
+check_tier_0_draws_at_pixel_ratio_2() {
+  # Q picks "high", whose first tier is tier 0 at the screen's own ratio.
+  local line
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+  xdotool key q
+  for _ in $(seq 1 120); do
+    line=$(grep -o '\[QUENTORA\] quality level 0 .*' "$WORK/app-scale2.err" | head -n 1)
+    [[ -n $line ]] && break
+    sleep 0.5
+  done
+  echo "${line:-no tier 0 line}"
+  [[ $line == '[QUENTORA] quality level 0 (pr 2,'* ]]
+}
+
+# wait_for_scene_at_2 <shot> <deadline>: wait_for_scene, judged on the picture halved to
+# logical pixels
+wait_for_scene_at_2() {
+  local half="$WORK/half.png"
+  while ((SECONDS < $2)); do
+    sleep 1
+    import -window root "$1" 2>/dev/null
+    convert "$1" -resize 50% "$half" 2>/dev/null || continue
+    (
+      WIN_X=$((WIN_X / 2)) WIN_Y=$((WIN_Y / 2)) WIN_W=$((WIN_W / 2)) WIN_H=$((WIN_H / 2))
+      SHOT=$half check_stage_shows_rendered_scene >/dev/null &&
+        (($(count_pixels "$half" "$(victory_geometry)" gold) > 3000))
+    ) && return 0
+  done
+  return 1
+}
+
+if start_xvfb 2800x1800 SCALED_XVFB_PID SCALED_DISPLAY; then
+  SINGLE_DISPLAY=$DISPLAY
+  export DISPLAY=$SCALED_DISPLAY
+  mkdir -p "$WORK/scale2-home"
+  APP_ENV=(GDK_SCALE=2)
+  start_program "$CONSOLE_APP" app-scale2 "$WORK/scale2-home"
+  APP_ENV=()
+  SHOT="$ARTIFACTS/app-scale2.png"
+  if WINDOW=$(find_window) && read_geometry "$WINDOW" && wait_for_scene_at_2 "$SHOT" $((SECONDS + 180)); then
+    for check in scaled_window_1280x800_logical scaled_layout_matches_scale_1 scaled_overlay_sharp \
+      tier_0_draws_at_pixel_ratio_2; do
+      run_check "$check"
+    done
+    close_and_wait "$WINDOW"
+    status=$?
+    report closing_at_scale_2_exits_0 "$((status != 0))" "exit status $status"
+  else
+    report scale_2_run_starts 1 "no scene within 180 s: $(head -c 300 "$WORK/app-scale2.err")"
+    stop_app
+  fi
+  cp "$WORK/app-scale2.err" "$ARTIFACTS/app-scale2.log" 2>/dev/null
+  export DISPLAY=$SINGLE_DISPLAY
+else
+  report start_scaled_display 1 "Xvfb did not start"
+fi
+
+# ---- Wayland: the same window under a headless weston ------------------------------------
+WAYLAND_SOCKET="quentora-test-$$"
+RUNTIME="$WORK/runtime"
+PROTO_PID=""
+
+start_weston() {
+  [[ -f $WESTON_CLOSE ]] || { echo "no $WESTON_CLOSE (libweston-10-dev missing at build time)"; return 1; }
+  mkdir -p -m 700 "$RUNTIME"
+  XDG_RUNTIME_DIR=$RUNTIME weston --backend=headless-backend.so --use-pixman \
+    --socket="$WAYLAND_SOCKET" --width=1280 --height=800 --debug --idle-time=0 \
+    --modules="$WESTON_CLOSE" >"$ARTIFACTS/weston.log" 2>&1 &
+  WESTON_PID=$!
+  for _ in $(seq 1 100); do
+    [[ -S $RUNTIME/$WAYLAND_SOCKET ]] && break
+    sleep 0.1
+  done
+  [[ -S $RUNTIME/$WAYLAND_SOCKET ]] || { echo "weston made no socket: $(tail -n 3 "$ARTIFACTS/weston.log")"; return 1; }
+  # every client's requests, as the compositor receives them
+  XDG_RUNTIME_DIR=$RUNTIME WAYLAND_DISPLAY=$WAYLAND_SOCKET weston-debug proto >"$WORK/proto.log" 2>&1 &
+  PROTO_PID=$!
+}
+
+# wayland_shot <file>: the compositor's whole output
+wayland_shot() {
+  mkdir -p "$WORK/shots"
+  rm -f "$WORK/shots/"*.png
+  (cd "$WORK/shots" && XDG_RUNTIME_DIR=$RUNTIME WAYLAND_DISPLAY=$WAYLAND_SOCKET weston-screenshooter) >/dev/null 2>&1
+  mv "$WORK/shots/"*.png "$1" 2>/dev/null
+}
+
+# close_wayland_and_wait: weston asks every window to close; then the exit status
+close_wayland_and_wait() {
+  kill -USR1 "$WESTON_PID"
+  for _ in $(seq 1 100); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$APP_PID" 2>/dev/null; then
+    kill "$APP_PID"
+    wait "$APP_PID" 2>/dev/null
+    APP_PID=""
+    return 124
+  fi
+  wait "$APP_PID"
+  local status=$?
+  APP_PID=""
+  return $status
+}
+
+check_wayland_window_title() {
+  local title
+  title=$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_title("\(.*\)")$/\1/p' "$WORK/proto.log" | tail -n 1)
+  echo "title: $title"
+  [[ $title == "$TITLE" ]]
+}
+
+check_wayland_app_id_names_desktop_entry() {
+  # the desktop finds the window's entry by this name
+  local id
+  id=$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\(.*\)")$/\1/p' "$WORK/proto.log" | tail -n 1)
+  echo "app id: $id, desktop entry $APP_ID.desktop"
+  [[ $id == "$APP_ID" ]]
+}
+
+check_wayland_stage_shows_rendered_scene() {
+  WIN_X=0 WIN_Y=0 WIN_W=1280 WIN_H=800 check_stage_shows_rendered_scene
+}
+
+# wayland_probe <log>: one probe run, closed by the compositor; its exit status
+wayland_probe() {
+  start_program "$PROBE" probe-wayland "$WORK/wayland-probe-home"
+  for _ in $(seq 1 180); do
+    grep -q 'PROBE done' "$WORK/probe-wayland.out" "$WORK/probe-wayland.err" 2>/dev/null && break
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.5
+  done
+  close_wayland_and_wait
+  local status=$?
+  cat "$WORK/probe-wayland.out" "$WORK/probe-wayland.err" >"$1"
+  return $status
+}
+
+check_wayland_probe_loads_and_runs() {
+  [[ $(probe_value "$WAYLAND_LOG" module-ran) == true && $(probe_value "$WAYLAND_LOG" done) == true ]]
+}
+check_wayland_storage_persists() {
+  local first second
+  first=$(probe_value "$WAYLAND_LOG" storage-count)
+  second=$(probe_value "$WAYLAND_LOG_2" storage-count)
+  echo "first run saw $first, second run saw $second"
+  [[ $first == 0 && $second == 1 ]]
+}
+check_wayland_quality_level_persists() {
+  local first second
+  first=$(probe_value "$WAYLAND_LOG" stored-quality)
+  second=$(probe_value "$WAYLAND_LOG_2" stored-quality)
+  echo "stored level: first run $first, second run $second"
+  [[ $first == null && $second == '"high"' ]]
+}
+
+if start_weston >"$WORK/weston-start.txt"; then
+  APP_ENV=(GDK_BACKEND=wayland "WAYLAND_DISPLAY=$WAYLAND_SOCKET" "XDG_RUNTIME_DIR=$RUNTIME" DISPLAY=)
+  mkdir -p "$WORK/wayland-home"
+  start_program "$APP" app-wayland "$WORK/wayland-home"
+  SHOT="$ARTIFACTS/app-wayland.png"
+  deadline=$((SECONDS + 180))
+  while ((SECONDS < deadline)); do
+    sleep 1
+    wayland_shot "$SHOT"
+    [[ -f $SHOT ]] && check_wayland_stage_shows_rendered_scene >/dev/null && break
+  done
+  for check in wayland_window_title wayland_app_id_names_desktop_entry \
+    wayland_stage_shows_rendered_scene; do
+    run_check "$check"
+  done
+  close_wayland_and_wait
+  status=$?
+  report wayland_close_exits_0 "$((status != 0))" "exit status $status"
+  cp "$WORK/app-wayland.err" "$ARTIFACTS/app-wayland.err"
+
+  mkdir -p "$WORK/wayland-probe-home"
+  WAYLAND_LOG="$ARTIFACTS/probe-wayland-1.log"
+  WAYLAND_LOG_2="$ARTIFACTS/probe-wayland-2.log"
+  wayland_probe "$WAYLAND_LOG"
+  status=$?
+  report wayland_probe_close_exits_0 "$((status != 0))" "exit status $status"
+  wayland_probe "$WAYLAND_LOG_2"
+  for check in wayland_probe_loads_and_runs wayland_storage_persists wayland_quality_level_persists; do
+    run_check "$check"
+  done
+  APP_ENV=()
+  kill "$PROTO_PID" 2>/dev/null
+  cp "$WORK/proto.log" "$ARTIFACTS/wayland-protocol.log"
+  kill "$WESTON_PID" 2>/dev/null
+  wait "$WESTON_PID" 2>/dev/null
+  WESTON_PID=""
+else
+  report start_weston 1 "$(cat "$WORK/weston-start.txt")"
+fi
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

@@ -13,7 +13,8 @@ work=$(mktemp -d)
 trap 'restore_manifest; rm -rf "$work"' EXIT
 keep_manifest "$build" "$work"
 
-version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$SOURCE_DIR/packaging/$APP_ID.metainfo.xml")
+# The newest release comes first.
+version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$SOURCE_DIR/packaging/$APP_ID.metainfo.xml" | head -n 1)
 summary=$(sed -n 's:.*<summary>\(.*\)</summary>.*:\1:p' "$SOURCE_DIR/packaging/$APP_ID.metainfo.xml")
 arch=$(dpkg --print-architecture)
 
@@ -36,7 +37,8 @@ description=$(field Description)
 # Depends: one name per line, version constraints dropped.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
 echo "Depends: $(field Depends)"
-for needed in libwebkit2gtk-4.1-0 libgtk-3-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
+for needed in libwebkit2gtk-4.1-0 libgtk-3-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
+  bubblewrap xdg-dbus-proxy; do
   grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed"
 done
 

@@ -47,6 +47,10 @@ report('missing-key', missing);
 const stored = Number(localStorage.getItem('probe.count') ?? '0');
 localStorage.setItem('probe.count', String(stored + 1));
 report('storage-count', stored);
+// The page's one setting, under its own key: the first run picks a level, the next finds it.
+report('stored-quality', localStorage.getItem('quentora.quality'));
+if (localStorage.getItem('quentora.quality') === null)
+  localStorage.setItem('quentora.quality', 'high');
 
 // The page's own clip decodes in the real web view: once at the context's
 // default rate, as the page does, and once at 32 kHz so nothing is resampled.

@@ -1,0 +1,17 @@
+// Reads what shell/machine_rules.h decides on and applies its answers: the
+// only place the host looks at the machine or its environment.
+#pragma once
+
+#include "shell/machine_rules.h"
+
+namespace quentora {
+
+// Sets WEBKIT_DISABLE_DMABUF_RENDERER when the rule asks for it. Call before
+// any thread exists and before the web context is created.
+void applyRendererEnvironment();
+
+// Looks for the sandbox's helpers and tries the namespaces it needs in a short-
+// lived child process.
+SandboxProbe probeSandbox();
+
+}  // namespace quentora

@@ -1,0 +1,28 @@
+#include "machine_rules.h"
+
+namespace quentora {
+
+SandboxChoice chooseSandbox(const SandboxProbe& probe) {
+  const char* missing = nullptr;
+  if (!probe.bubblewrapInstalled) {
+    missing = "bubblewrap (/usr/bin/bwrap) is not installed";
+  } else if (!probe.dbusProxyInstalled) {
+    missing = "xdg-dbus-proxy (/usr/bin/xdg-dbus-proxy) is not installed";
+  } else if (!probe.userNamespacesWork) {
+    missing = "this system does not allow user namespaces";
+  }
+  if (missing == nullptr) return SandboxChoice{.enabled = true, .notice = {}};
+  return SandboxChoice{
+      .enabled = false,
+      .notice = std::string("quentora: ") + missing +
+                ", so the page runs without its sandbox, with your full file access",
+  };
+}
+
+std::optional<std::string_view> dmabufRendererSetting(bool gpuRenderNodePresent,
+                                                      std::optional<std::string_view> userValue) {
+  if (gpuRenderNodePresent || userValue) return std::nullopt;
+  return "1";
+}
+
+}  // namespace quentora

@@ -1,0 +1,39 @@
+// What the host makes of the machine it starts on, decided before the web
+// context exists. Pure rules: shell/machine_probe.h reads the machine and
+// applies the answers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quentora {
+
+// What the page's sandbox needs, as found on this machine.
+struct SandboxProbe {
+  bool bubblewrapInstalled = false;
+  bool dbusProxyInstalled = false;
+  bool userNamespacesWork = false;
+};
+
+struct SandboxChoice {
+  bool enabled = false;
+  // The line for standard error when the page has to run unconfined; empty
+  // when it is sandboxed.
+  std::string notice;
+};
+
+// Confines the page when everything the sandbox needs is there; otherwise the
+// app still runs, unconfined, and says why.
+SandboxChoice chooseSandbox(const SandboxProbe& probe);
+
+// The environment variable that turns off WebKit's DMA-BUF renderer.
+inline constexpr char kDmabufRendererVariable[] = "WEBKIT_DISABLE_DMABUF_RENDERER";
+
+// The value the host gives kDmabufRendererVariable, or nothing to leave the
+// environment alone: without a GPU render node the renderer only adds copies
+// and memory, and a value the user set (even an empty one) always stands.
+std::optional<std::string_view> dmabufRendererSetting(bool gpuRenderNodePresent,
+                                                      std::optional<std::string_view> userValue);
+
+}  // namespace quentora
