@@ -8,9 +8,9 @@ namespace {
 TEST(BuildAppContext, HoldsTheCompiledInConfiguration) {
   const AppContext context = buildAppContext(embeddedAssetTable());
   EXPECT_EQ(context.productName, "QUENTORA");
-  EXPECT_EQ(context.version, (SemVer{0, 3, 51}));
+  EXPECT_EQ(context.version, (SemVer{0, 4, 0}));
   EXPECT_EQ(context.package.name, "QUENTORA");
-  EXPECT_EQ(context.package.version, (SemVer{0, 3, 51}));
+  EXPECT_EQ(context.package.version, (SemVer{0, 4, 0}));
   EXPECT_EQ(context.package.programName, "quentora");
   EXPECT_EQ(context.package.authors, "");
   EXPECT_EQ(context.package.description, "");
