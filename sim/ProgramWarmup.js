@@ -75,9 +75,6 @@ export class ProgramWarmup {
     const { renderer, drawables, shown } = this;
     const startMs = this.nowMs();
     const previousTarget = renderer.getRenderTarget();
-    const shadowRequest = renderer.shadowMap.needsUpdate;
-    // The shadow map is drawn by the next real frame, from the whole scene.
-    renderer.shadowMap.needsUpdate = false;
     for (let i = 0; i < drawables.length; i++) {
       shown[i] = drawables[i].visible;
       drawables[i].visible = false;
@@ -90,7 +87,8 @@ export class ProgramWarmup {
     } while (!this.done && this.nowMs() - startMs < budgetMs);
     renderer.setRenderTarget(previousTarget);
     for (let i = 0; i < drawables.length; i++) drawables[i].visible = shown[i];
-    renderer.shadowMap.needsUpdate = shadowRequest;
+    // The shadow map holds only the last object drawn alone: the next real frame redraws it.
+    renderer.shadowMap.needsUpdate = true;
     if (this.done) this.#releaseTarget();
     return this.done;
   }
@@ -108,6 +106,9 @@ export class ProgramWarmup {
     // Out of view now, perhaps in view after an orbit: compiled all the same.
     object.frustumCulled = false;
     object.visible = true;
+    // With shadows on, the object's own shadow pass is compiled too, and its receiving
+    // shader samples a real shadow map: a draw without one is refused and builds nothing.
+    this.renderer.shadowMap.needsUpdate = true;
     this.renderer.render(this.scene, this.camera);
     object.visible = false;
     object.frustumCulled = culled;

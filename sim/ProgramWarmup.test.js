@@ -43,6 +43,8 @@ function fixture({ msPerDraw = 1 } = {}) {
         light: light.visible,
         shadow: this.shadowMap.needsUpdate,
       });
+      // as three.js does once it has drawn the shadow map
+      this.shadowMap.needsUpdate = false;
     },
   };
   const warmup = new ProgramWarmup({ renderer, scene, camera: {}, nowMs: () => nowMs });
@@ -50,18 +52,19 @@ function fixture({ msPerDraw = 1 } = {}) {
 }
 
 describe('ProgramWarmup', () => {
-  it('draws each shown object once, alone, off the canvas, with the lights and no shadow redraw', () => {
+  it('draws each shown object once, alone, off the canvas, with the lights and its shadow pass', () => {
     const f = fixture();
     f.warmup.start(true);
     while (!f.warmup.step(100));
     expect(f.draws.map((d) => d.shown)).toEqual([[f.a], [f.b], [f.flame]]);
     for (const draw of f.draws) {
-      expect(draw).toMatchObject({ onCanvas: false, light: true, shadow: false, culled: [false] });
+      expect(draw).toMatchObject({ onCanvas: false, light: true, shadow: true, culled: [false] });
     }
   });
 
-  it('leaves the scene as it found it: visibility, culling, target and the shadow request', () => {
+  it('leaves the scene as it found it, and asks the next frame to redraw the shadow map', () => {
     const f = fixture();
+    f.renderer.shadowMap.needsUpdate = false;
     f.warmup.start(false);
     f.warmup.step(0);
     expect([f.a.visible, f.b.visible, f.hidden.visible, f.inFolded.visible]).toEqual([

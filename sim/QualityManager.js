@@ -139,7 +139,7 @@ export class QualityManager {
     this.appliedTier = tier;
     this.pendingPixelRatio = row.pr;
     // A software rasteriser keeps the last picture until the tier's programs are ready.
-    if (!this.software) this.#commitPixelRatio();
+    if (!this.software) this.commitPixelRatio();
     this.bloomPass.enabled = tier <= 1;
     this.fxaaPass.enabled = row.pr < 1.4 && tier < DIRECT_DRAW_TIER;
     water.setLOD(tier >= DIRECT_DRAW_TIER);
@@ -166,19 +166,19 @@ export class QualityManager {
   /**
    * Called by each processed frame before it draws: answers whether it may draw. While the
    * tier's programs are still being compiled it compiles some and answers false, so the
-   * canvas keeps its last picture; the tier's pixel ratio comes with the first new frame.
+   * canvas keeps its last picture.
    */
   readyToDraw() {
-    if (!this.warmup.done) {
-      this.warmup.step(WARMUP_BUDGET_MS);
-      return false;
-    }
-    this.#commitPixelRatio();
-    return true;
+    if (this.warmup.done) return true;
+    this.warmup.step(WARMUP_BUDGET_MS);
+    return false;
   }
 
-  /** A new pixel ratio clears the canvas, so it is set only when it changes. */
-  #commitPixelRatio() {
+  /**
+   * Sets the tier's pixel ratio; called right before a draw. A new pixel ratio clears the
+   * canvas, so it is set only when it changes, and only by a frame that then draws.
+   */
+  commitPixelRatio() {
     const pr = this.pendingPixelRatio;
     if (this.committedPixelRatio === pr) return;
     this.committedPixelRatio = pr;

@@ -400,12 +400,14 @@ describe('on a software rasteriser', () => {
     expect(f.renderer.pr).toBe(1); // not yet: a new ratio would clear the canvas
     expect([f.manager.readyToDraw(), f.manager.readyToDraw()]).toEqual([false, false]);
     expect(f.calls.filter(([name]) => name === 'warmup.step')).toHaveLength(2);
-    expect(f.renderer.pr).toBe(1);
     expect(f.manager.readyToDraw()).toBe(true);
+    expect(f.renderer.pr).toBe(1); // only a frame that draws sets it
+    f.manager.commitPixelRatio();
     expect(f.renderer.pr).toBe(0.4);
     expect(f.resolution.x).toBeCloseTo(1 / 400, 12);
     f.calls.length = 0;
     expect(f.manager.readyToDraw()).toBe(true);
+    f.manager.commitPixelRatio();
     expect(f.calls).toEqual([]);
   });
 

@@ -188,6 +188,7 @@ function frame() {
   if (contextLoss.judgesFrame()) quality.sample(raw);
   // A tier the judgement has just applied is compiled before it draws, too.
   if (!quality.readyToDraw()) return;
+  quality.commitPixelRatio();
   // Through the post-processing chain, or directly at the lowest tiers.
   if (quality.usesComposer) composer.render(dt);
   else renderer.render(scene, camera);

@@ -1,7 +1,13 @@
 // The start-up module in a real browser: the first quality tier it applies, and a
 // rendered scene on the canvas. Run `npm run build` first.
 import { describe, expect, it } from 'vitest';
-import { QUALITY_LINE, openPage, useBrowserSession, waitForConsole } from './harness.js';
+import {
+  QUALITY_LINE,
+  firstFrameDrawn,
+  openPage,
+  useBrowserSession,
+  waitForConsole,
+} from './harness.js';
 import { stageBrightnessSpread } from './stageLook.js';
 
 const session = useBrowserSession();
@@ -13,7 +19,7 @@ async function firstQualityLine(opened) {
 }
 
 describe('start-up in the browser', () => {
-  it('a fresh start applies tier 2 for "medium" and draws the scene without page errors', async () => {
+  it('a fresh start on SwiftShader starts at the floor without antialiasing and draws the scene without page errors', async () => {
     // Hold the script back until the document has been looked at: the indicator comes
     // with the document itself, before any script runs.
     let release;
@@ -32,10 +38,17 @@ describe('start-up in the browser', () => {
       expect(await loading.getAttribute('role')).toBe('progressbar');
       expect(await loading.getAttribute('aria-label')).toBe('Filling the tub');
       release();
+      // Chromium names its software rasteriser: the plainest tier, and no richer one first.
       const first = await firstQualityLine(opened);
       expect(first.type).toBe('info');
-      expect(first.text).toBe('[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)');
+      expect(first.text).toBe('[QUENTORA] quality level 4 (pr 0.4, shadows false, bubbles x0.4)');
       expect(await opened.page.locator('#stage canvas').count()).toBe(1);
+      const antialias = await opened.page.evaluate(
+        () =>
+          document.querySelector('#stage canvas').getContext('webgl2').getContextAttributes()
+            .antialias,
+      );
+      expect(antialias).toBe(false);
       // the browser's own menu never opens, wherever the right click lands
       const menuCancelled = await opened.page.evaluate(() =>
         ['#stage canvas', '#victoryBtn', '#muteBtn', '#hint', '#overlayBtn', '.mc-knob'].map(
@@ -46,9 +59,11 @@ describe('start-up in the browser', () => {
         ),
       );
       expect(menuCancelled).toEqual([true, true, true, true, true, true]);
-      // give the loop time to draw a few frames on the software renderer
-      await opened.page.waitForTimeout(2500);
+      await firstFrameDrawn(opened.page);
       expect(await stageBrightnessSpread(opened.page)).toBeGreaterThan(4);
+      expect(
+        opened.consoleLines.filter((l) => QUALITY_LINE.test(l.text)).map((l) => l.text),
+      ).toEqual([first.text]);
       await expect.poll(() => loading.isVisible(), { timeout: 30000 }).toBe(false);
       expect(opened.errors).toEqual([]);
     } finally {
@@ -56,13 +71,23 @@ describe('start-up in the browser', () => {
     }
   });
 
-  it('a stored "high" at device pixel ratio 1 applies tier 0 with pixel ratio 1', async () => {
+  it.each([
+    [null, '[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)'],
+    ['high', '[QUENTORA] quality level 0 (pr 1, shadows true, bubbles x1)'],
+  ])('with a GPU, stored %j applies its own tier first, antialiased: %s', async (stored, line) => {
     const opened = await openPage(session.browser, session.server, {
-      storage: { 'quentora.quality': 'high' },
+      renderer: 'gpu',
+      storage: stored === null ? {} : { 'quentora.quality': stored },
     });
     try {
       const first = await firstQualityLine(opened);
-      expect(first.text).toBe('[QUENTORA] quality level 0 (pr 1, shadows true, bubbles x1)');
+      expect(first.text).toBe(line);
+      const antialias = await opened.page.evaluate(
+        () =>
+          document.querySelector('#stage canvas').getContext('webgl2').getContextAttributes()
+            .antialias,
+      );
+      expect(antialias).toBe(true);
       expect(opened.errors).toEqual([]);
     } finally {
       await opened.close();
@@ -74,6 +99,7 @@ describe('start-up in the browser', () => {
     const opened = await openPage(session.browser, session.server, {
       width: 600,
       height: 900,
+      renderer: 'gpu',
       storage: { 'quentora.quality': 'ultra!' },
     });
     try {

@@ -90,7 +90,9 @@ export function launchChromium() {
 
 /**
  * Opens the page in a fresh context. `storage` seeds localStorage before the
- * page's own script runs; `beforeGoto(page)` may set up routes or scripts first.
+ * page's own script runs; `renderer` ("gpu" or "software") tells the page what draws it
+ * instead of letting it find out (SwiftShader here: the software floor), for tests that
+ * need a richer tier; `beforeGoto(page)` may set up routes or scripts first.
  * The result collects console lines and page errors.
  */
 export async function openPage(
@@ -101,6 +103,7 @@ export async function openPage(
     height = 800,
     deviceScaleFactor = 1,
     storage = {},
+    renderer = null,
     waitFor = 'load',
     beforeGoto = async () => {},
   } = {},
@@ -109,6 +112,8 @@ export async function openPage(
     viewport: { width, height },
     deviceScaleFactor,
   });
+  if (renderer)
+    await context.addInitScript((known) => (globalThis.quentoraRenderer = known), renderer);
   if (Object.keys(storage).length > 0) {
     await context.addInitScript((entries) => {
       for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
@@ -210,6 +215,14 @@ export function animationFrames(page, n) {
   );
 }
 
+/**
+ * Waits until the scene's first frame is on the canvas (the loading indicator is told so);
+ * on a software rasteriser the programs are compiled first, behind the indicator.
+ */
+export function firstFrameDrawn(page) {
+  return page.waitForSelector('#loading.done', { state: 'attached', timeout: START_TIMEOUT });
+}
+
 /** The line of the software floor, which the downgrade never leaves. */
 export const FLOOR_LINE = /^\[QUENTORA\] quality level 4 /;
 
@@ -224,6 +237,7 @@ export async function openReady(session, { settle = false, ...options } = {}) {
   await waitForConsole(opened.consoleLines, QUALITY_LINE, START_TIMEOUT);
   if (settle) await waitForConsole(opened.consoleLines, FLOOR_LINE, SETTLE_TIMEOUT).catch(() => {});
   opened.page.setDefaultTimeout(START_TIMEOUT);
+  await firstFrameDrawn(opened.page);
   // A few frames so the scene's world matrices are current.
   await animationFrames(opened.page, 3);
   return opened;

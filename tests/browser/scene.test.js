@@ -4,7 +4,14 @@
 // Screen positions come from projecting world points with the camera's landscape rest
 // pose. Run `npm run build` first.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { QUALITY_LINE, screenOf, useBrowserSession, waitForConsole } from './harness.js';
+import {
+  QUALITY_LINE,
+  firstFrameDrawn,
+  screenOf,
+  useBrowserSession,
+  waitForConsole,
+} from './harness.js';
+import { steadyFrameClock } from './benchPage.js';
 
 // three.js says this once when shadows are first drawn; the page asks for the soft map on purpose.
 const PCF_SOFT_NOTICE =
@@ -50,6 +57,15 @@ const shared = useBrowserSession();
  */
 function installGlProbe(marks) {
   const probe = { failures: [], programs: [], draws: 0, orbFade: 0 };
+  // The lights a shader's loops are unrolled for: three.js writes their count into the
+  // light arrays' declarations.
+  const lightArrays =
+    /uniform (?:Sun|Directional|Point|Spot|RectArea|Hemisphere)Light \w+\[ (\d+) \]/g;
+  const lightsIn = (source) => {
+    let count = 0;
+    for (const match of source.matchAll(lightArrays)) count += Number(match[1]);
+    return count;
+  };
   Object.defineProperty(window, 'sceneGlProbe', { value: probe });
   const proto = WebGL2RenderingContext.prototype;
   const sources = new WeakMap();
@@ -75,9 +91,12 @@ function installGlProbe(marks) {
     attached.set(program, [...(attached.get(program) ?? []), shader]);
   });
   after('linkProgram', function (_, program) {
-    const text = (attached.get(program) ?? []).map((s) => sources.get(s) ?? '').join('\n');
+    const shaderSources = (attached.get(program) ?? []).map((s) => sources.get(s) ?? '');
+    const text = shaderSources.join('\n');
     const record = {
       marks: Object.keys(marks).filter((key) => text.includes(marks[key])),
+      lit: text.includes('uniform PointLight pointLights['),
+      lights: Math.max(0, ...shaderSources.map(lightsIn)),
       draws: 0,
     };
     if (!this.getProgramParameter(program, this.LINK_STATUS)) {
@@ -111,15 +130,23 @@ function installGlProbe(marks) {
 
 /**
  * Registers hooks that open the page at a stored quality level before this block's tests
- * and close it after them; the returned session holds the page once it has started.
+ * and close it after them; the returned session holds the page once it has drawn.
+ * `renderer` "gpu" has the page take SwiftShader for a GPU, so the level starts at its own
+ * tier; null lets it find out, and it starts at the software floor. `steady` puts it on a
+ * clock that makes every frame look quick, so the downgrade never leaves that tier.
  */
-function usePage(level) {
+function usePage(level, { renderer = 'gpu', steady = false } = {}) {
   const session = {};
   beforeAll(async () => {
     const context = await shared.browser.newContext({ viewport: WIDE });
-    await context.addInitScript((stored) => {
-      localStorage.setItem('quentora.quality', stored);
-    }, level);
+    if (steady) await steadyFrameClock(context);
+    await context.addInitScript(
+      ([stored, known]) => {
+        localStorage.setItem('quentora.quality', stored);
+        if (known) globalThis.quentoraRenderer = known;
+      },
+      [level, renderer],
+    );
     await context.addInitScript(installGlProbe, PROGRAM_MARKS);
     const page = await context.newPage();
     const consoleLines = [];
@@ -130,6 +157,7 @@ function usePage(level) {
     await page.goto(shared.server.url, { waitUntil: 'commit' });
     await waitForConsole(consoleLines, QUALITY_LINE, START_TIMEOUT);
     page.setDefaultTimeout(START_TIMEOUT);
+    await firstFrameDrawn(page);
     await frames(page, 3);
   }, START_TIMEOUT);
   afterAll(async () => {
@@ -184,8 +212,11 @@ async function expectCleanGl({ page, consoleLines, errors }) {
   expect(errors).toEqual([]);
 }
 
-/** The page starts at the level's tier, keeps drawing, and draws the water and the puddle film. */
-async function expectStartedAndDrawing(session, tier) {
+/**
+ * The page starts at the level's tier, keeps drawing, and draws the water and (but at the
+ * software floor) the puddle film.
+ */
+async function expectStartedAndDrawing(session, tier, { puddleFilm = true } = {}) {
   const first = session.consoleLines.find((l) => QUALITY_LINE.test(l.text));
   expect(first.type).toBe('info');
   expect(Number(QUALITY_LINE.exec(first.text)[1])).toBe(tier);
@@ -195,7 +226,8 @@ async function expectStartedAndDrawing(session, tier) {
     .toBeGreaterThan(before.all);
   const counts = await drawCounts(session.page);
   expect(counts.water).toBeGreaterThan(0);
-  expect(counts.puddles).toBeGreaterThan(0);
+  if (puddleFilm) expect(counts.puddles).toBeGreaterThan(0);
+  else expect(counts.puddles).toBe(0);
 }
 
 /**
@@ -269,7 +301,8 @@ async function dragWheel(page, from, dy) {
 }
 
 describe('the scene at "low"', () => {
-  const session = usePage('low');
+  // The puddle film is left out at the software floor, where the downgrade would end.
+  const session = usePage('low', { steady: true });
 
   it(
     'compiles and links every shader, draws frames and logs no shader or GL trouble',
@@ -402,6 +435,40 @@ describe('the scene at "uhigh"', () => {
         .poll(async () => (await drawCounts(page)).water, FRAME_WAIT)
         .toBeGreaterThan(waterBefore);
       await expectCleanGl(session);
+    },
+    TEST_TIMEOUT,
+  );
+});
+
+describe('the scene on a software rasteriser', () => {
+  const session = usePage('high', { renderer: null });
+
+  it(
+    'starts at the floor, where no lit program loops over more than six lights',
+    async () => {
+      await expectStartedAndDrawing(session, 4, { puddleFilm: false });
+      const lines = session.consoleLines.filter((l) => QUALITY_LINE.test(l.text));
+      expect(lines.map((l) => Number(QUALITY_LINE.exec(l.text)[1]))).toEqual([4]);
+      const lit = await session.page.evaluate(() =>
+        window.sceneGlProbe.programs.filter((p) => p.lit).map((p) => p.lights),
+      );
+      expect(lit.length).toBeGreaterThan(0);
+      expect(Math.max(...lit)).toBeLessThanOrEqual(6);
+      expect(Math.min(...lit)).toBeGreaterThan(0);
+      await expectCleanGl(session);
+    },
+    TEST_TIMEOUT,
+  );
+
+  it(
+    'keeps the water turquoise',
+    async () => {
+      const { page } = session;
+      const [water] = await patchMedians(page, await page.screenshot(), [
+        { ...screenOf(WATER_BETWEEN_JETS), half: 30 },
+      ]);
+      expect(water.g - water.r).toBeGreaterThan(TURQUOISE);
+      expect(water.b - water.r).toBeGreaterThan(TURQUOISE);
     },
     TEST_TIMEOUT,
   );

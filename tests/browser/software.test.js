@@ -1,0 +1,123 @@
+// The page on a software rasteriser (SwiftShader, which names itself): a quality change
+// keeps the last picture up while the new tier's programs compile, and a press's change to
+// the overlay is painted before the next drawn frame. Run `npm run build` first.
+import { describe, expect, it } from 'vitest';
+import { QUALITY_LINE, TEST_TIMEOUT, openReady, useBrowserSession } from './harness.js';
+import { stageBrightnessSpread } from './stageLook.js';
+
+const session = useBrowserSession();
+
+/**
+ * Counts the page's draw calls in `window.glDraws`. With `minFrameMs`, the first draw of each
+ * frame also takes that long, so every display frame is slower than the floor's frame cap
+ * and each one is a processed frame.
+ */
+function countDraws(page, minFrameMs = 0) {
+  return page.addInitScript((frameMs) => {
+    window.glDraws = 0;
+    let frameStamp = -1;
+    const proto = WebGL2RenderingContext.prototype;
+    for (const name of [
+      'drawArrays',
+      'drawElements',
+      'drawArraysInstanced',
+      'drawElementsInstanced',
+    ]) {
+      const original = proto[name];
+      proto[name] = function (...args) {
+        window.glDraws += 1;
+        const stamp = document.timeline.currentTime;
+        if (frameMs > 0 && stamp !== frameStamp) {
+          frameStamp = stamp;
+          const until = performance.now() + frameMs;
+          while (performance.now() < until);
+        }
+        return original.apply(this, args);
+      };
+    }
+  }, minFrameMs);
+}
+
+const canvasWidth = (page) => page.evaluate(() => document.querySelector('#stage canvas').width);
+
+describe('on a software rasteriser', () => {
+  it(
+    'a quality change, and the downgrade back to the floor, never leave the stage blank',
+    async () => {
+      const opened = await openReady(session, { width: 1280, height: 800 });
+      try {
+        const { page, consoleLines } = opened;
+        const tiers = () =>
+          consoleLines
+            .filter((l) => QUALITY_LINE.test(l.text))
+            .map((l) => Number(QUALITY_LINE.exec(l.text)[1]));
+        const floorWidth = await canvasWidth(page);
+        expect(floorWidth).toBe(512); // 1280 at the floor's 0.4
+        await page.click('.mc-qbtns button[data-q="high"]');
+        // The chip shows the choice at once, before any frame.
+        const chip = await page.locator('.mc-qbtns button.on').getAttribute('data-q');
+        expect(chip).toBe('high');
+        expect(tiers()).toEqual([4, 0]);
+        // Too slow here, "high" goes down to tier 3 and then to the floor again; every
+        // picture on the way, each new tier's programs compiled behind the last one, shows
+        // the scene.
+        const widths = new Set();
+        const spreads = [];
+        const backAtFloor = () => tiers().length > 2 && tiers().at(-1) === 4;
+        for (let shot = 0; shot < 200; shot++) {
+          const width = await canvasWidth(page);
+          widths.add(width);
+          spreads.push(await stageBrightnessSpread(page));
+          if (backAtFloor() && width === floorWidth) break;
+        }
+        expect(backAtFloor()).toBe(true);
+        expect(widths.size).toBeGreaterThan(1); // a richer tier was drawn on the way
+        expect(Math.min(...spreads)).toBeGreaterThan(4);
+        expect(opened.errors).toEqual([]);
+      } finally {
+        await opened.close();
+      }
+    },
+    TEST_TIMEOUT,
+  );
+
+  it(
+    'paints the readout of a key press before the next frame draws, and the frame after draws',
+    async () => {
+      const opened = await openReady(session, {
+        width: 1280,
+        height: 800,
+        beforeGoto: (page) => countDraws(page, 50),
+      });
+      try {
+        for (const key of ['2', '3', '4']) {
+          const seen = await opened.page.evaluate(
+            (pressed) =>
+              new Promise((done) => {
+                const before = window.glDraws;
+                document.body.dispatchEvent(
+                  new KeyboardEvent('keydown', { key: pressed, bubbles: true }),
+                );
+                const shown = document.getElementById('readout').classList.contains('shown');
+                // Runs in the next rendering update, after the page's own frame.
+                requestAnimationFrame(() => {
+                  const inNext = window.glDraws - before;
+                  requestAnimationFrame(() =>
+                    done({ shown, inNext, inAfter: window.glDraws - before - inNext }),
+                  );
+                });
+              }),
+            key,
+          );
+          expect(seen.shown).toBe(true);
+          expect(seen.inNext).toBe(0);
+          expect(seen.inAfter).toBeGreaterThan(0);
+        }
+        expect(opened.errors).toEqual([]);
+      } finally {
+        await opened.close();
+      }
+    },
+    TEST_TIMEOUT,
+  );
+});
