@@ -19,13 +19,6 @@ namespace {
 constexpr char kBubblewrap[] = "/usr/bin/bwrap";
 constexpr char kDbusProxy[] = "/usr/bin/xdg-dbus-proxy";
 
-bool gpuRenderNodePresent() {
-  glob_t found{};
-  const bool present = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
-  globfree(&found);
-  return present;
-}
-
 // Whether an unprivileged process may make the namespaces bubblewrap makes for
 // the page. Tried in a child, so this process keeps its own.
 bool userNamespacesWork() {
@@ -44,6 +37,13 @@ bool userNamespacesWork() {
 }
 
 }  // namespace
+
+bool gpuRenderNodePresent() {
+  glob_t found{};
+  const bool present = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+  globfree(&found);
+  return present;
+}
 
 void applyRendererEnvironment() {
   const char* user = std::getenv(kDmabufRendererVariable);

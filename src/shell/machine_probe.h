@@ -10,6 +10,9 @@ namespace quentora {
 // any thread exists and before the web context is created.
 void applyRendererEnvironment();
 
+// Whether the machine has a GPU render node (/dev/dri/renderD*).
+bool gpuRenderNodePresent();
+
 // Looks for the sandbox's helpers and tries the namespaces it needs in a short-
 // lived child process.
 SandboxProbe probeSandbox();

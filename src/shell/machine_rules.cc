@@ -25,4 +25,9 @@ std::optional<std::string_view> dmabufRendererSetting(bool gpuRenderNodePresent,
   return "1";
 }
 
+std::optional<std::string> rendererHintScript(bool gpuRenderNodePresent) {
+  if (gpuRenderNodePresent) return std::nullopt;
+  return "globalThis.quentoraRenderer = 'software';";
+}
+
 }  // namespace quentora

@@ -36,4 +36,9 @@ inline constexpr char kDmabufRendererVariable[] = "WEBKIT_DISABLE_DMABUF_RENDERE
 std::optional<std::string_view> dmabufRendererSetting(bool gpuRenderNodePresent,
                                                       std::optional<std::string_view> userValue);
 
+// The script the page gets before its own, or nothing: without a GPU render node
+// WebGL is drawn by the processor, and the page starts at its plainest picture.
+// The web view masks the renderer's name, so the page could not tell by itself.
+std::optional<std::string> rendererHintScript(bool gpuRenderNodePresent);
+
 }  // namespace quentora

@@ -81,5 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         DmabufCase{true, std::nullopt, std::nullopt}, DmabufCase{true, "0", std::nullopt},
         DmabufCase{true, "1", std::nullopt}));
 
+TEST(RendererHintScript, TellsThePageOnlyWhenThereIsNoGpu) {
+  EXPECT_EQ(rendererHintScript(false), "globalThis.quentoraRenderer = 'software';");
+  EXPECT_EQ(rendererHintScript(true), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quentora

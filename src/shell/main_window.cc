@@ -94,6 +94,15 @@ void endPageProcess(GtkWidget*, gpointer view) {
   webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view));
 }
 
+// Runs `source` at the start of every page of the view, before the page's own scripts.
+void addStartScript(WebKitWebView* view, const std::string& source) {
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
+  webkit_user_script_unref(script);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(GtkApplication* application, WebKitWebContext* context,
@@ -123,6 +132,7 @@ MainWindow::MainWindow(GtkApplication* application, WebKitWebContext* context,
   view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, options.consoleToStdout);
+  if (!options.startScript.empty()) addStartScript(view_, options.startScript);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
   g_signal_connect(view_, "create", G_CALLBACK(refuseNewView), nullptr);
   g_signal_connect(view_, "context-menu", G_CALLBACK(refuseContextMenu), nullptr);

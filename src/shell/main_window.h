@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "config.h"
 #include "shell/gobject_ptr.h"
@@ -18,6 +19,8 @@ namespace quentora {
 
 struct MainWindowOptions {
   bool consoleToStdout = false;
+  // Script run in every page before the page's own scripts; empty for none.
+  std::string startScript;
 };
 
 class MainWindow {

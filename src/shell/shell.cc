@@ -33,7 +33,10 @@ struct RunningApp {
     if (!sandbox.enabled) std::fprintf(stderr, "%s\n", sandbox.notice.c_str());
     engine.emplace(context.package.programName, context.assets, sandbox.enabled);
     window.emplace(application, engine->context(), context.mainWindow, context.windowIcon,
-                   MainWindowOptions{.consoleToStdout = options.consoleToStdout});
+                   MainWindowOptions{
+                       .consoleToStdout = options.consoleToStdout,
+                       .startScript = rendererHintScript(gpuRenderNodePresent()).value_or(""),
+                   });
     window->open(context.mainWindow);
   }
 };
