@@ -615,8 +615,10 @@ else
 fi
 cat "$WORK/probe.out" "$WORK/probe.err" >"$ARTIFACTS/probe-3.log"
 
-# ---- the real app with the renderer variable the user set ----------------------------
-# The same picture as the first run's, where the host chose the variable itself.
+# ---- the real page with the renderer variable the host chose, and the user's --------
+# The same picture either way. The quality level the downgrade has reached by the time of
+# a picture differs from run to run, so the overlay is compared and the scene only has to
+# show; the whole picture's difference is printed for the record.
 # gold_counts <shot> <scale>: gold pixels of the brand, the quality chip and VICTORY
 gold_counts() {
   local k=$2
@@ -642,32 +644,44 @@ check_user_renderer_choice_stands() {
 }
 
 check_same_picture_with_either_renderer() {
-  # the overlay alike (gold of the brand, chip and VICTORY) and the whole window close
+  # the overlay alike (gold of the brand, chip and VICTORY) and the scene drawn in both
   local ours theirs rmse
-  ours=$(gold_counts "$ARTIFACTS/app.png" 1)
-  theirs=$(gold_counts "$SHOT" 1)
-  rmse=$(compare -metric RMSE "$ARTIFACTS/app.png" "$SHOT" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+  ours=$(gold_counts "$ARTIFACTS/renderer-host.png" 1)
+  theirs=$(gold_counts "$ARTIFACTS/renderer-user.png" 1)
+  rmse=$(compare -metric RMSE "$ARTIFACTS/renderer-host.png" "$ARTIFACTS/renderer-user.png" null: 2>&1 |
+    sed -n 's/.*(\(.*\)).*/\1/p')
   echo "gold pixels: host's choice [$ours], user's [$theirs]; whole-screen RMSE $rmse"
   counts_match "$theirs" "$ours" 1 &&
-    python3 -c 'import sys; sys.exit(0 if float(sys.argv[1]) < 0.08 else 1)' "$rmse"
+    SHOT="$ARTIFACTS/renderer-host.png" check_stage_shows_rendered_scene &&
+    SHOT="$ARTIFACTS/renderer-user.png" check_stage_shows_rendered_scene
 }
 
-APP_ENV=(WEBKIT_DISABLE_DMABUF_RENDERER=0)
-mkdir -p "$WORK/renderer-home"
-start_program "$APP" app-renderer "$WORK/renderer-home"
-APP_ENV=()
-SHOT="$ARTIFACTS/app-user-renderer.png"
-# the DMABUF renderer costs more processor time without a GPU: a longer wait
-if WINDOW=$(find_window) && read_geometry "$WINDOW" && wait_for_scene "$SHOT" $((SECONDS + 240)); then
-  run_check user_renderer_choice_stands
-  run_check same_picture_with_either_renderer
-  close_and_wait "$WINDOW"
-  status=$?
-  report closing_with_the_users_renderer_exits_0 "$((status != 0))" "exit status $status"
-else
-  report user_renderer_run_starts 1 "no scene within 240 s: $(head -c 300 "$WORK/app-renderer.err")"
+# renderer_run <name> <checks...>: the real page until its scene shows, its picture in
+# $ARTIFACTS/<name>.png, the checks, and a close
+renderer_run() {
+  local name=$1 status deadline
+  shift
+  mkdir -p "$WORK/$name-home"
+  start_program "$CONSOLE_APP" "$name" "$WORK/$name-home"
+  # the DMABUF renderer costs more processor time without a GPU: a long deadline
+  deadline=$((SECONDS + 300))
+  if WINDOW=$(find_window) && read_geometry "$WINDOW"; then
+    if wait_for_scene "$ARTIFACTS/$name.png" "$deadline"; then
+      for check in "$@"; do run_check "$check"; done
+      close_and_wait "$WINDOW"
+      status=$?
+      report "closing_${name//-/_}_exits_0" "$((status != 0))" "exit status $status"
+      return
+    fi
+  fi
+  report "${name//-/_}_run_starts" 1 "no scene within 300 s: $(head -c 300 "$WORK/$name.err")"
   stop_app
-fi
+}
+
+renderer_run renderer-host
+APP_ENV=(WEBKIT_DISABLE_DMABUF_RENDERER=0)
+renderer_run renderer-user user_renderer_choice_stands same_picture_with_either_renderer
+APP_ENV=()
 
 # ---- the real app where user namespaces are not allowed ---------------------------------
 # In a user namespace of its own that may make no further ones, the sandbox cannot start:
