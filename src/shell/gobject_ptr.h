@@ -16,4 +16,11 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
+struct GFree {
+  void operator()(gpointer memory) const { g_free(memory); }
+};
+
+// Owning handle for a string GLib allocated.
+using GCharPtr = std::unique_ptr<gchar, GFree>;
+
 }  // namespace quentora

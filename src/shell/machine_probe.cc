@@ -1,5 +1,6 @@
 #include "machine_probe.h"
 
+#include <glib.h>
 #include <glob.h>
 #include <sched.h>
 #include <sys/wait.h>
@@ -10,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "shell/gobject_ptr.h"
 
 namespace quentora {
 
@@ -51,6 +54,14 @@ void applyRendererEnvironment() {
       dmabufRendererSetting(gpuRenderNodePresent(),
                             user != nullptr ? std::optional<std::string_view>(user) : std::nullopt);
   if (setting) setenv(kDmabufRendererVariable, std::string(*setting).c_str(), 1);
+}
+
+void applyShaderCacheEnvironment(const std::string& programName) {
+  const char* user = std::getenv(kShaderCacheVariable);
+  const GCharPtr folder(g_build_filename(g_get_user_cache_dir(), programName.c_str(), nullptr));
+  const std::optional<std::string> setting = shaderCacheSetting(
+      folder.get(), user != nullptr ? std::optional<std::string_view>(user) : std::nullopt);
+  if (setting) setenv(kShaderCacheVariable, setting->c_str(), 1);
 }
 
 SandboxProbe probeSandbox() {

@@ -2,6 +2,8 @@
 // only place the host looks at the machine or its environment.
 #pragma once
 
+#include <string>
+
 #include "shell/machine_rules.h"
 
 namespace quentora {
@@ -9,6 +11,10 @@ namespace quentora {
 // Sets WEBKIT_DISABLE_DMABUF_RENDERER when the rule asks for it. Call before
 // any thread exists and before the web context is created.
 void applyRendererEnvironment();
+
+// Moves Mesa's shader cache into the app's own cache folder (named after
+// `programName`), unless the user chose a place. Call before any thread exists.
+void applyShaderCacheEnvironment(const std::string& programName);
 
 // Whether the machine has a GPU render node (/dev/dri/renderD*).
 bool gpuRenderNodePresent();

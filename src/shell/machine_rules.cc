@@ -25,6 +25,12 @@ std::optional<std::string_view> dmabufRendererSetting(bool gpuRenderNodePresent,
   return "1";
 }
 
+std::optional<std::string> shaderCacheSetting(std::string_view appCacheFolder,
+                                              std::optional<std::string_view> userValue) {
+  if (userValue || appCacheFolder.empty()) return std::nullopt;
+  return std::string(appCacheFolder) + "/mesa_shader_cache";
+}
+
 std::optional<std::string> rendererHintScript(bool gpuRenderNodePresent) {
   if (gpuRenderNodePresent) return std::nullopt;
   return "globalThis.quentoraRenderer = 'software';";

@@ -36,6 +36,16 @@ inline constexpr char kDmabufRendererVariable[] = "WEBKIT_DISABLE_DMABUF_RENDERE
 std::optional<std::string_view> dmabufRendererSetting(bool gpuRenderNodePresent,
                                                       std::optional<std::string_view> userValue);
 
+// The environment variable that moves Mesa's compiled-shader cache.
+inline constexpr char kShaderCacheVariable[] = "MESA_SHADER_CACHE_DIR";
+
+// The value the host gives kShaderCacheVariable, or nothing to leave it alone:
+// the sandboxed page process cannot reach Mesa's usual cache under the home
+// folder, so without this every start compiles every shader anew; the app's own
+// cache folder (`appCacheFolder`) is one it can write. A value the user set stands.
+std::optional<std::string> shaderCacheSetting(std::string_view appCacheFolder,
+                                              std::optional<std::string_view> userValue);
+
 // The script the page gets before its own, or nothing: without a GPU render node
 // WebGL is drawn by the processor, and the page starts at its plainest picture.
 // The web view masks the renderer's name, so the page could not tell by itself.

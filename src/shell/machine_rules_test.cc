@@ -81,6 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
         DmabufCase{true, std::nullopt, std::nullopt}, DmabufCase{true, "0", std::nullopt},
         DmabufCase{true, "1", std::nullopt}));
 
+TEST(ShaderCacheSetting, TheAppsOwnFolderUnlessTheUserChoseOne) {
+  EXPECT_EQ(shaderCacheSetting("/home/ann/.cache/quentora", std::nullopt),
+            "/home/ann/.cache/quentora/mesa_shader_cache");
+  EXPECT_EQ(shaderCacheSetting("/home/ann/.cache/quentora", "/var/cache/mesa"), std::nullopt);
+  EXPECT_EQ(shaderCacheSetting("/home/ann/.cache/quentora", ""), std::nullopt);
+  EXPECT_EQ(shaderCacheSetting("", std::nullopt), std::nullopt);
+}
+
 TEST(RendererHintScript, TellsThePageOnlyWhenThereIsNoGpu) {
   EXPECT_EQ(rendererHintScript(false), "globalThis.quentoraRenderer = 'software';");
   EXPECT_EQ(rendererHintScript(true), std::nullopt);

@@ -46,6 +46,7 @@ struct RunningApp {
 Status ShellBuilder::run(AppContext context) && {
   // Before GTK starts any thread.
   applyRendererEnvironment();
+  applyShaderCacheEnvironment(context.package.programName);
 
   // The window's WM_CLASS becomes ("quentora", "quentora"), matching the
   // desktop entry's StartupWMClass. On Wayland the application id names the
