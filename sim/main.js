@@ -40,7 +40,8 @@ function pageStorage() {
 
 // Shared state and sound (no audio starts before a user gesture).
 const sound = new SoundEngine();
-const tub = new Tub(sound, performance.now() / 1000);
+// Its soak begins with the first drawn frame, not with the script.
+const tub = new Tub(sound);
 
 // What draws the page, known before the renderer is made: a software rasteriser gets the
 // plainest picture from the first frame on.

@@ -302,7 +302,8 @@ describe('start-up', () => {
     await startPage({ stored: 'high' });
     const { inputOptions, layoutOptions, world, tub, quality } = h.objects;
     expect(h.objects.worldOptions.tub).toBe(tub);
-    expect(tub.soakStart).toBe(1);
+    // nothing drawn yet: VICTORY now reports no soak at all
+    expect(tub.soakSeconds(5)).toBe(0);
     expect(quality.qualityLevel).toBe('high');
     for (const options of [inputOptions, layoutOptions]) {
       expect(options.world).toBe(world);
