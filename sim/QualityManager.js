@@ -102,7 +102,6 @@ export class QualityManager {
     this.sampler = createQualitySampler(software ? FLOOR_TIER : 0);
     this.level = readStoredLevel(storage);
     this.appliedTier = -1;
-    this.pendingPixelRatio = 0;
     this.committedPixelRatio = 0;
     this.levelListener = () => {};
     this.idle = false;
@@ -137,7 +136,6 @@ export class QualityManager {
     const { water, bubbles, candles, vanity, world } = this.targets;
     const wasComposed = this.appliedTier >= 0 && this.usesComposer;
     this.appliedTier = tier;
-    this.pendingPixelRatio = row.pr;
     // A software rasteriser keeps the last picture until the tier's programs are ready.
     if (!this.software) this.commitPixelRatio();
     this.bloomPass.enabled = tier <= 1;
@@ -179,7 +177,7 @@ export class QualityManager {
    * canvas, so it is set only when it changes, and only by a frame that then draws.
    */
   commitPixelRatio() {
-    const pr = this.pendingPixelRatio;
+    const pr = this.tiers[this.appliedTier].pr;
     if (this.committedPixelRatio === pr) return;
     this.committedPixelRatio = pr;
     this.renderer.setPixelRatio(pr);
