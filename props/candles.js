@@ -235,7 +235,7 @@ export function buildCandles() {
   /** Two stand-in lights (true) or each candle's own (false). */
   function setStandIns(on) {
     for (const light of standIns) light.visible = on;
-    for (const flame of flames) flame.light.visible = !on;
+    for (const flame of flames) if (flame.light) flame.light.visible = !on;
   }
 
   function setGlowScale(scale) {
