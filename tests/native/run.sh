@@ -123,23 +123,27 @@ stop_app() {
   APP_PID=""
 }
 
-# close_and_wait <window>: WM_DELETE_WINDOW, then the exit status (124: still running)
-close_and_wait() {
-  "$CLOSE_WINDOW" "$1" || { stop_app; return 1; }
+# wait_for_exit: the app's exit status once it ends within 10 s; 124 when it was still
+# running then (it is stopped)
+wait_for_exit() {
   for _ in $(seq 1 100); do
     kill -0 "$APP_PID" 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 "$APP_PID" 2>/dev/null; then
-    kill "$APP_PID"
-    wait "$APP_PID" 2>/dev/null
-    APP_PID=""
+    stop_app
     return 124
   fi
   wait "$APP_PID"
   local status=$?
   APP_PID=""
   return $status
+}
+
+# close_and_wait <window>: WM_DELETE_WINDOW, then the exit status (124: still running)
+close_and_wait() {
+  "$CLOSE_WINDOW" "$1" || { stop_app; return 1; }
+  wait_for_exit
 }
 
 # read_geometry <window>: sets WIN_X, WIN_Y, WIN_W, WIN_H
@@ -840,20 +844,7 @@ wayland_shot() {
 # close_wayland_and_wait: weston asks every window to close; then the exit status
 close_wayland_and_wait() {
   kill -USR1 "$WESTON_PID"
-  for _ in $(seq 1 100); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$APP_PID" 2>/dev/null; then
-    kill "$APP_PID"
-    wait "$APP_PID" 2>/dev/null
-    APP_PID=""
-    return 124
-  fi
-  wait "$APP_PID"
-  local status=$?
-  APP_PID=""
-  return $status
+  wait_for_exit
 }
 
 check_wayland_window_title() {
