@@ -8,14 +8,13 @@ import { stageBrightnessSpread } from './stageLook.js';
 const session = useBrowserSession();
 
 /**
- * Counts the page's draw calls in `window.glDraws`. With `minFrameMs`, the first draw of each
- * frame also takes that long, so every display frame is slower than the floor's frame cap
- * and each one is a processed frame.
+ * Counts the page's draw calls in `window.glDraws`. With `minFrameMs`, every display frame
+ * (drawn or not) takes at least that long, so each one is slower than the floor's frame cap
+ * and is a processed frame.
  */
 function countDraws(page, minFrameMs = 0) {
   return page.addInitScript((frameMs) => {
     window.glDraws = 0;
-    let frameStamp = -1;
     const proto = WebGL2RenderingContext.prototype;
     for (const name of [
       'drawArrays',
@@ -26,15 +25,22 @@ function countDraws(page, minFrameMs = 0) {
       const original = proto[name];
       proto[name] = function (...args) {
         window.glDraws += 1;
-        const stamp = document.timeline.currentTime;
-        if (frameMs > 0 && stamp !== frameStamp) {
+        return original.apply(this, args);
+      };
+    }
+    if (frameMs <= 0) return;
+    const requestFrame = window.requestAnimationFrame.bind(window);
+    let frameStamp = -1;
+    window.requestAnimationFrame = (callback) =>
+      requestFrame((stamp) => {
+        // The first callback of each display frame holds it up.
+        if (stamp !== frameStamp) {
           frameStamp = stamp;
           const until = performance.now() + frameMs;
           while (performance.now() < until);
         }
-        return original.apply(this, args);
-      };
-    }
+        callback(stamp);
+      });
   }, minFrameMs);
 }
 
