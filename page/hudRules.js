@@ -86,3 +86,11 @@ export function readoutBottom({ restingBottom, viewportHeight, consoleTop = null
   if (!Number.isFinite(consoleTop) || !Number.isFinite(viewportHeight)) return resting;
   return Math.max(resting, viewportHeight - consoleTop + READOUT_CONSOLE_GAP);
 }
+
+/**
+ * A compile progress share (0 to 1) as the whole percent a progress bar shows. It rounds
+ * down, so 100 means every program is ready; anything unreadable shows as 0.
+ */
+export function progressPercent(share) {
+  return Math.floor(clamp01(share) * 100);
+}

@@ -8,6 +8,7 @@ import {
   consoleKeyValue,
   consoleValueNow,
   dialStyle,
+  progressPercent,
   readoutBottom,
   wheelStyle,
 } from './hudRules.js';
@@ -106,5 +107,21 @@ describe('console keys', () => {
       '56',
       '100',
     ]);
+  });
+});
+
+describe('progressPercent', () => {
+  it.each([
+    [0, 0],
+    [0.004, 0],
+    [0.5, 50],
+    [0.999, 99], // 100 only once every program is ready
+    [1, 100],
+    [1.7, 100],
+    [-0.2, 0],
+    [Number.NaN, 0],
+    [undefined, 0],
+  ])('shows %s as %s %%', (share, percent) => {
+    expect(progressPercent(share)).toBe(percent);
   });
 });

@@ -172,6 +172,11 @@ export class QualityManager {
     return false;
   }
 
+  /** Share of the next picture's programs compiled so far, 0 to 1 (1 when none wait). */
+  get compileProgress() {
+    return this.warmup.progress;
+  }
+
   /**
    * Sets the tier's pixel ratio; called right before a draw. A new pixel ratio clears the
    * canvas, so it is set only when it changes, and only by a frame that then draws.

@@ -3,7 +3,7 @@
 import { Readout } from '../page/Readout.js';
 import { SwanMenu } from '../page/SwanMenu.js';
 import { wireHud } from '../page/hud.js';
-import { finishLoading, showNoWebGL } from '../page/loading.js';
+import { LoadingView } from '../page/loading.js';
 import { SoundEngine } from '../sound/SoundEngine.js';
 import { ContextLoss } from './ContextLoss.js';
 import { GamepadInput } from './GamepadInput.js';
@@ -13,7 +13,7 @@ import { OverlayFirst } from './OverlayFirst.js';
 import { ProgramWarmup } from './ProgramWarmup.js';
 import { QualityManager } from './QualityManager.js';
 import { Tub } from './Tub.js';
-import { exposeBenchProbe, frameDrawn } from './benchProbe.js';
+import { exposeBenchProbe, frameDrawn, watchStartStalls } from './benchProbe.js';
 import { ViewLayout } from './ViewLayout.js';
 import { World } from './World.js';
 import {
@@ -38,6 +38,11 @@ function pageStorage() {
   }
 }
 
+if (import.meta.env.MODE === 'bench') watchStartStalls();
+
+// The indicator shows until the first picture, filling as its programs are compiled.
+const loading = new LoadingView(document);
+
 // Shared state and sound (no audio starts before a user gesture).
 const sound = new SoundEngine();
 // Its soak begins with the first drawn frame, not with the script.
@@ -53,7 +58,7 @@ let renderer;
 try {
   renderer = createRenderer(window.innerWidth, window.innerHeight, rendererProfile);
 } catch (error) {
-  showNoWebGL();
+  loading.showNoWebGL();
   throw error;
 }
 const canvas = renderer.domElement;
@@ -167,6 +172,13 @@ quality.start();
 
 let firstFrameDrawn = false;
 
+/** Whether the tier's programs are ready; if not, compiles some and shows how far it got. */
+function tierReady() {
+  if (quality.readyToDraw()) return true;
+  loading.compiling(quality.compileProgress);
+  return false;
+}
+
 /** One display frame: throttle, advance everything with one capped step, draw. */
 function frame() {
   // Throttle before any work; a skipped frame costs one clock read.
@@ -183,22 +195,22 @@ function frame() {
   smoothCamera(cameraRig, dt);
   placeCamera(cameraRig, camera, LOOK_TARGET);
   if (contextLoss.lost) return;
-  // A new tier's programs are compiled first, behind the last picture; a press's overlay
-  // change is painted first. Undrawn frames are not judged.
-  if (!quality.readyToDraw() || !overlayFirst.mayDraw()) return;
+  // A new tier's programs are compiled first, behind the last picture, with their progress
+  // shown; a press's overlay change is painted first. Undrawn frames are not judged.
+  if (!tierReady() || !overlayFirst.mayDraw()) return;
   if (contextLoss.judgesFrame()) quality.sample(raw);
   // A tier the judgement has just applied is compiled before it draws, too.
-  if (!quality.readyToDraw()) return;
+  if (!tierReady()) return;
   quality.commitPixelRatio();
   // Through the post-processing chain, or directly at the lowest tiers.
   if (quality.usesComposer) composer.render(dt);
   else renderer.render(scene, camera);
   if (import.meta.env.MODE === 'bench') frameDrawn(quality);
+  loading.drawn();
   if (!firstFrameDrawn) {
     firstFrameDrawn = true;
     // The soak begins with the first picture, not with the script.
     tub.startSoak(performance.now() / 1000);
-    finishLoading();
   }
 }
 

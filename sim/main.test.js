@@ -179,8 +179,17 @@ vi.mock('./GamepadInput.js', () => ({
 vi.mock('../page/Readout.js', () => ({ Readout: class {} }));
 
 vi.mock('../page/loading.js', () => ({
-  finishLoading: record('finishLoading'),
-  showNoWebGL: record('showNoWebGL'),
+  LoadingView: class {
+    compiling(share) {
+      h.log.push(`loading.compiling ${share}`);
+    }
+    drawn() {
+      h.log.push('loading.drawn');
+    }
+    showNoWebGL() {
+      h.log.push('showNoWebGL');
+    }
+  },
 }));
 
 vi.mock('./ViewLayout.js', () => ({
@@ -363,9 +372,8 @@ describe('frame operation', () => {
       'world.update',
       'hud.update',
       'composer.render',
-      'finishLoading',
+      'loading.drawn',
     ]);
-    expect(displayFrame(40)).not.toContain('finishLoading');
   });
 
   it('starts the soak when the first frame is drawn, not when the script starts', async () => {

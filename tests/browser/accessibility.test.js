@@ -78,7 +78,7 @@ describe('accessibility', () => {
             const style = (selector) => getComputedStyle(document.querySelector(selector));
             return [
               style('#victoryBtn').animationName,
-              style('#loading .brand-mark').animationName,
+              style('#loading .progress-fill').transitionDuration,
               style('#overlay').animationName,
               style('.overlay-card').animationName,
               style('#readout').transitionDuration,
@@ -87,14 +87,14 @@ describe('accessibility', () => {
           });
         expect(await motion()).toEqual([
           'victory-pulse',
-          'loading-pulse',
+          '0.2s',
           'overlay-fade',
           'overlay-card-in',
           '0.4s',
           '0.6s, 0s',
         ]);
         await page.emulateMedia({ reducedMotion: 'reduce' });
-        expect(await motion()).toEqual(['none', 'none', 'none', 'none', '0s', '0s']);
+        expect(await motion()).toEqual(['none', '0s', 'none', 'none', '0s', '0s']);
         // VICTORY keeps its resting glow, only still
         expect(
           await page.evaluate(

@@ -60,6 +60,9 @@ body
           span.brand-sub "AI Bubble Management Simulator"
       p#hint.hint.hidden <markup>
     div#modeTag.hidden "MEDIUM"
+    div#tierProgress.hidden [aria-label=Changing the quality, aria-valuemax=100, aria-valuemin=0, aria-valuenow=0, role=progressbar]
+      div.progress-track
+        div.progress-fill
     div#qualityChip
       span.mc-qlabel "QUALITY"
       div.mc-qbtns
@@ -94,12 +97,14 @@ body
       p#overlayStats.overlay-stats
       button#overlayBtn [type=button] "Keep soaking"
   div#nogl.hidden "WebGL is not available in this browser."
-  div#loading [aria-label=Filling the tub, role=progressbar]
+  div#loading [aria-label=Filling the tub, aria-valuemax=100, aria-valuemin=0, aria-valuenow=0, role=progressbar]
     svg.brand-mark [aria-hidden=true, viewBox=0 0 32 32]
       circle [cx=11, cy=20, fill=none, r=5, stroke=#d9a441, stroke-width=2]
       circle [cx=21, cy=13, fill=none, r=3.4, stroke=#58c7d9, stroke-width=2]
       circle [cx=24, cy=21, fill=#d9a441, r=2.2]
     span "Filling the tub…"
+    div.progress-track
+      div.progress-fill
   div#readout [aria-live=polite]`;
 
 const HINT =
@@ -117,6 +122,7 @@ const HINT_KEYS =
 const HIDDEN_AT_LOAD = [
   'hint',
   'modeTag',
+  'tierProgress',
   'swanMenu',
   'iconSoundOff',
   'mobileConsole',

@@ -44,9 +44,78 @@ function countDraws(page, minFrameMs = 0) {
   }, minFrameMs);
 }
 
+/**
+ * Records in `window.loadingSeen` each percent the loading indicator shows and the moment it
+ * lifts; at that moment, inside the very call that lifts it, it reads the canvas's drawing
+ * buffer and keeps the brightness spread of what the canvas holds.
+ */
+function watchLoading(page) {
+  return page.addInitScript(() => {
+    window.loadingSeen = [];
+    const pictureSpread = () => {
+      const canvas = document.querySelector('#stage canvas');
+      const gl = canvas.getContext('webgl2');
+      const pixels = new Uint8Array(canvas.width * canvas.height * 4);
+      gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      let sum = 0;
+      let sumSq = 0;
+      for (let i = 0; i < pixels.length; i += 4) {
+        const v = (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3;
+        sum += v;
+        sumSq += v * v;
+      }
+      const mean = sum / (pixels.length / 4);
+      return Math.sqrt(sumSq / (pixels.length / 4) - mean * mean);
+    };
+    const add = DOMTokenList.prototype.add;
+    DOMTokenList.prototype.add = function (...tokens) {
+      const loading = document.getElementById('loading');
+      if (loading && this === loading.classList && tokens.includes('done')) {
+        window.loadingSeen.push({ lifted: true, spread: pictureSpread() });
+      }
+      return add.apply(this, tokens);
+    };
+    const setAttribute = Element.prototype.setAttribute;
+    Element.prototype.setAttribute = function (name, value) {
+      if (this.id === 'loading' && name === 'aria-valuenow') {
+        const percent = Number(value);
+        if (percent !== window.loadingSeen.at(-1)?.percent) window.loadingSeen.push({ percent });
+      }
+      return setAttribute.call(this, name, value);
+    };
+  });
+}
+
 const canvasWidth = (page) => page.evaluate(() => document.querySelector('#stage canvas').width);
 
 describe('on a software rasteriser', () => {
+  it(
+    'fills the loading indicator step by step, and lifts it only on a picture of the scene',
+    async () => {
+      const opened = await openReady(session, {
+        width: 1280,
+        height: 800,
+        beforeGoto: watchLoading,
+      });
+      try {
+        const seen = await opened.page.evaluate(() => window.loadingSeen);
+        const percents = seen.filter((s) => 'percent' in s).map((s) => s.percent);
+        // compiled in several steps, each shown, never going back
+        expect(percents.filter((p) => p > 0 && p < 100).length).toBeGreaterThan(1);
+        expect(percents).toEqual([...percents].sort((a, b) => a - b));
+        // full before it lifts, and lifted by a frame that drew the scene, not the backdrop
+        const lifted = seen.findIndex((s) => s.lifted);
+        expect(percents.at(-1)).toBe(100);
+        expect(seen.slice(0, lifted).at(-1)).toEqual({ percent: 100 });
+        expect(seen[lifted].spread).toBeGreaterThan(8);
+        expect(opened.errors).toEqual([]);
+      } finally {
+        await opened.close();
+      }
+    },
+    TEST_TIMEOUT,
+  );
+
   it(
     'a quality change, and the downgrade back to the floor, never leave the stage blank',
     async () => {
@@ -64,6 +133,10 @@ describe('on a software rasteriser', () => {
         const chip = await page.locator('.mc-qbtns button.on').getAttribute('data-q');
         expect(chip).toBe('high');
         expect(tiers()).toEqual([4, 0]);
+        // Its programs compile behind the last picture, their progress shown under the tag.
+        const tierBar = page.locator('#tierProgress');
+        await tierBar.waitFor({ state: 'visible' });
+        expect(Number(await tierBar.getAttribute('aria-valuenow'))).toBeLessThan(100);
         // Too slow here, "high" goes down to tier 3 and then to the floor again; every
         // picture on the way, each new tier's programs compiled behind the last one, shows
         // the scene.
@@ -79,6 +152,8 @@ describe('on a software rasteriser', () => {
         expect(backAtFloor()).toBe(true);
         expect(widths.size).toBeGreaterThan(1); // a richer tier was drawn on the way
         expect(Math.min(...spreads)).toBeGreaterThan(4);
+        // and the floor's first picture lifts the bar
+        await tierBar.waitFor({ state: 'hidden' });
         expect(opened.errors).toEqual([]);
       } finally {
         await opened.close();
