@@ -35,7 +35,7 @@ export const WRITERS = Object.freeze(['wheel', 'knobDrag', 'stickDrag', 'console
 
 /** Keeps a control value inside [0, 1]; anything that is not a number keeps `fallback`. */
 export function clamp01(x, fallback = 0) {
-  if (Number.isNaN(x)) return fallback;
+  if (typeof x !== 'number' || Number.isNaN(x)) return fallback;
   return Math.min(1, Math.max(0, x));
 }
 
