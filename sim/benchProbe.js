@@ -4,10 +4,14 @@
 //   quentora-bench first-frame <ms since navigation start> at <epoch ms> size <w>x<h>
 //   quentora-bench fps <frames per second> level <stored level> frames <n> ms <ms>
 //   quentora-bench switch to <level> longest-frame <ms> held <ms>
-// The last one follows a quality change the bench asks for by storing "<level>@<seconds>"
+//   quentora-bench start-stall <ms>
+// The switch line follows a quality change the bench asks for by storing "<level>@<seconds>"
 // under "quentora.bench.switch": the level is chosen that many seconds after the first
 // drawn frame; the line gives the longest display frame in the next SWITCH_WATCH_MS and
 // how long the last picture stayed before the new tier's first frame.
+// The start-stall line, sent with the first frame, gives the longest time the page's main
+// thread was busy between the start of the script and the first picture: as long, at
+// worst, would a key press have waited for its readout.
 // The epoch time lets the bench measure launch → first scene without trusting how
 // quickly an engine forwards console lines.
 import { readStoredLevel } from './quality.js';
@@ -23,6 +27,33 @@ let switchLevel = null;
 let switchPressMs = -1;
 let switchDrawnMs = -1;
 let longestFrameMs = 0;
+// The main thread's heartbeat until the first frame.
+const HEARTBEAT_MS = 50;
+let heartbeatTimer = null;
+let lastBeatMs = -1;
+let longestStallMs = 0;
+
+function beat() {
+  const nowMs = performance.now();
+  longestStallMs = Math.max(longestStallMs, nowMs - lastBeatMs);
+  lastBeatMs = nowMs;
+  heartbeatTimer = setTimeout(beat, HEARTBEAT_MS);
+}
+
+/** Call first thing in the script: from here to the first frame, the main thread's stalls count. */
+export function watchStartStalls() {
+  lastBeatMs = performance.now();
+  heartbeatTimer = setTimeout(beat, HEARTBEAT_MS);
+}
+
+function reportStartStall(nowMs) {
+  if (heartbeatTimer === null) return;
+  clearTimeout(heartbeatTimer);
+  heartbeatTimer = null;
+  // the time since the last beat is a stall too: the frame that drew took it
+  const stallMs = Math.max(longestStallMs, nowMs - lastBeatMs);
+  console.info(`quentora-bench start-stall ${Math.round(stallMs)}`);
+}
 
 function storedSwitch() {
   try {
@@ -83,6 +114,7 @@ export function frameDrawn(quality) {
   if (switchPressMs >= 0 && switchDrawnMs < 0) switchDrawnMs = now;
   if (reportStart < 0) {
     reportFirstFrame(now);
+    reportStartStall(now);
     reportStart = now;
     scheduleSwitch(quality);
     return;

@@ -1,6 +1,8 @@
 // Side by side on one Xvfb: the desktop window and the same page in a Chromium app
-// window, alternating launches, each from a fresh home/profile. Prints every run as it
-// ends, then min / median / max of each figure and the native ÷ Chromium ratio.
+// window, alternating launches, each from a fresh home/profile (a cold start, every shader
+// cache empty); each long run is followed by a warm start from the same home/profile.
+// Prints every run as it ends, then min / median / max of each figure and the
+// native ÷ Chromium ratio.
 //
 //   node tools/benchmark/sideBySide.js <native executable> <bench page folder>
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -23,8 +25,9 @@ const [executable, pageDir] = process.argv.slice(2).map((p) => resolve(p));
 const workRoot = mkdtempSync(join(tmpdir(), 'quentora-bench-'));
 let launches = 0;
 
-function launch(engine, env, level, change) {
-  const workDir = join(workRoot, `${engine}-${(launches += 1)}`);
+/** A launch from a new work folder, or from `workDir` again for a warm start. */
+function launch(engine, env, { level, change, workDir } = {}) {
+  workDir ??= join(workRoot, `${engine}-${(launches += 1)}`);
   return engine === 'native'
     ? launchNative({ executable, display: env.display, workDir, level, change })
     : launchChromium({ serverUrl: env.serverUrl, display: env.display, workDir, level, change });
@@ -41,7 +44,22 @@ function topProcesses(byName) {
     .join(', ');
 }
 
-/** One long run at the stored default: first scene, memory early and late, CPU, frame rate. */
+/**
+ * A second launch from a finished run's home/profile, with its shader caches filled: launch
+ * to first scene and the main thread's longest stall until then.
+ */
+async function measureWarmStart(engine, env, workDir) {
+  const session = launch(engine, env, { workDir });
+  await session.waitForFirstFrame(config.firstFrameTimeoutSeconds * 1000);
+  const start = { seconds: session.firstSceneSeconds, stallMs: session.startStallMs };
+  await session.stop();
+  return start;
+}
+
+/**
+ * One long run at the stored default, a cold start: first scene, the main thread's longest
+ * stall before it, memory early and late, CPU, frame rate; then a warm start.
+ */
 async function measureRun(engine, env) {
   const session = launch(engine, env);
   await session.waitForFirstFrame(config.firstFrameTimeoutSeconds * 1000);
@@ -51,6 +69,7 @@ async function measureRun(engine, env) {
   const late = { at: Date.now(), pss: treePss(session.pid), ticks: treeCpuTicks(session.pid) };
   const run = {
     firstScene: session.firstSceneSeconds,
+    startStall: session.startStallMs,
     pssEarly: megabytes(early.pss.totalKb),
     pssLate: megabytes(late.pss.totalKb),
     cpu: ((late.ticks - early.ticks) / CLOCK_TICKS / ((late.at - early.at) / 1000)) * 100,
@@ -61,8 +80,13 @@ async function measureRun(engine, env) {
     exitedEarly: session.exited,
   };
   await session.stop();
+  const warm = await measureWarmStart(engine, env, session.workDir);
+  run.warmFirstScene = warm.seconds;
+  run.warmStartStall = warm.stallMs;
   console.log(
-    `  ${engine.padEnd(8)} first scene ${run.firstScene?.toFixed(1) ?? '—'} s, ` +
+    `  ${engine.padEnd(8)} first scene cold ${run.firstScene?.toFixed(1) ?? '—'} s ` +
+      `(stall ${run.startStall ?? '—'} ms), warm ${run.warmFirstScene?.toFixed(1) ?? '—'} s ` +
+      `(stall ${run.warmStartStall ?? '—'} ms), ` +
       `PSS ${run.pssEarly.toFixed(0)} → ${run.pssLate.toFixed(0)} MB, CPU ${run.cpu.toFixed(0)} %, ` +
       `${run.fps.toFixed(2)} fps (tier ${run.tier}, ${run.size ?? 'no frame'}, ` +
       `${run.software ? 'software' : 'GPU'} profile), ` +
@@ -76,7 +100,7 @@ async function measureRun(engine, env) {
 
 /** A short run started at a stored level: frame rate after the downgrade has settled. */
 async function measureLevel(engine, env, level) {
-  const session = launch(engine, env, level);
+  const session = launch(engine, env, { level });
   const drawn = await session.waitForFirstFrame(config.firstFrameTimeoutSeconds * 1000);
   await sleep(config.settleSeconds * 1000);
   const from = Date.now();
@@ -103,7 +127,7 @@ async function measureLevel(engine, env, level) {
  */
 async function measureSwitch(engine, env) {
   const { level, afterSeconds } = config.change;
-  const session = launch(engine, env, 'medium', `${level}@${afterSeconds}`);
+  const session = launch(engine, env, { level: 'medium', change: `${level}@${afterSeconds}` });
   const drawn = await session.waitForFirstFrame(config.firstFrameTimeoutSeconds * 1000);
   const deadline = Date.now() + (afterSeconds + SWITCH_WATCH_SECONDS + 120) * 1000;
   while (drawn && !session.switchReport && !session.exited && Date.now() < deadline) {

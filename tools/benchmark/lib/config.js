@@ -36,7 +36,8 @@ export function benchConfig() {
 const LAUNCH_OVERHEAD_SECONDS = 30;
 
 export function sideBySideSeconds(c) {
-  const main = c.runs * 2 * (c.seconds + 10);
+  // each long run, then its warm start
+  const main = c.runs * 2 * (c.seconds + 10 + LAUNCH_OVERHEAD_SECONDS);
   const change = c.change ? c.runs * 2 * (LAUNCH_OVERHEAD_SECONDS + c.change.afterSeconds + 15) : 0;
   const levels =
     c.runs * 2 * c.levels.length * (LAUNCH_OVERHEAD_SECONDS + c.settleSeconds + c.levelSeconds);

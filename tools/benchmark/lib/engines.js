@@ -1,6 +1,9 @@
 // The two ways the bench starts the page: the desktop window (the app's own shell around
-// the bench page) and a Chromium app window on the loopback server. Each gets a fresh
-// home (and Chromium a fresh profile), a session of its own and the same display.
+// the bench page) and a Chromium app window on the loopback server. Each gets the home
+// (and Chromium the profile) in its work folder, a session of its own and the same display.
+// A new work folder is a user's first launch: every shader cache is empty, since the
+// window keeps Mesa's cache under the home's .cache and Chromium its own in the profile.
+// Launched again from the same folder, it is a warm start.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -27,14 +30,24 @@ const CHROMIUM_FLAGS = [
 
 function programEnv(home, display) {
   const env = { ...process.env, HOME: home, DISPLAY: display };
-  for (const name of ['XDG_DATA_HOME', 'XDG_CACHE_HOME', 'XDG_CONFIG_HOME']) delete env[name];
+  for (const name of [
+    'XDG_DATA_HOME',
+    'XDG_CACHE_HOME',
+    'XDG_CONFIG_HOME',
+    'MESA_SHADER_CACHE_DIR',
+    'MESA_GLSL_CACHE_DIR',
+  ]) {
+    delete env[name];
+  }
   return env;
 }
 
-function start(engine, command, args, env) {
+function start(engine, command, args, env, workDir) {
   const launchEpoch = Date.now();
   const child = spawn(command, args, { env, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
-  return new EngineSession(engine, child, launchEpoch);
+  const session = new EngineSession(engine, child, launchEpoch);
+  session.workDir = workDir;
+  return session;
 }
 
 /**
@@ -45,7 +58,7 @@ export function launchNative({ executable, display, workDir, level, change }) {
   const home = join(workDir, 'home');
   mkdirSync(home, { recursive: true });
   if (level) execFileSync('python3', [SEED_NATIVE_LEVEL, home, level, ...(change ? [change] : [])]);
-  return start('native', executable, [], programEnv(home, display));
+  return start('native', executable, [], programEnv(home, display), workDir);
 }
 
 /** Chromium's app window on the page; with `level` (and `change`), through the seed page. */
@@ -61,5 +74,5 @@ export function launchChromium({ serverUrl, display, workDir, level, change }) {
     `--user-data-dir=${join(workDir, 'profile')}`,
     `--app=${serverUrl}${page}`,
   ];
-  return start('chromium', '/usr/bin/chromium', args, programEnv(home, display));
+  return start('chromium', '/usr/bin/chromium', args, programEnv(home, display), workDir);
 }

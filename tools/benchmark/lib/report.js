@@ -16,7 +16,30 @@ export function printTable(results, config) {
   const { native, chromium } = results;
   const pick = (engine, key) => engine.runs.map((r) => r[key]);
   const rows = [
-    row('launch → first scene (s)', pick(native, 'firstScene'), pick(chromium, 'firstScene'), 1),
+    row(
+      'cold launch → first scene (s)',
+      pick(native, 'firstScene'),
+      pick(chromium, 'firstScene'),
+      1,
+    ),
+    row(
+      'warm launch → first scene (s)',
+      pick(native, 'warmFirstScene'),
+      pick(chromium, 'warmFirstScene'),
+      1,
+    ),
+    row(
+      'longest main-thread stall, cold start (ms)',
+      pick(native, 'startStall'),
+      pick(chromium, 'startStall'),
+      0,
+    ),
+    row(
+      'longest main-thread stall, warm start (ms)',
+      pick(native, 'warmStartStall'),
+      pick(chromium, 'warmStartStall'),
+      0,
+    ),
     row(
       `PSS at ${config.earlySeconds} s (MB)`,
       pick(native, 'pssEarly'),

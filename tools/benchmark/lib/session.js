@@ -5,7 +5,7 @@ import { createInterface } from 'node:readline';
 import { isRunning, processTree } from './processTree.js';
 import { sleep } from './stats.js';
 
-const BENCH_LINE = /quentora-bench (first-frame|fps|switch|renderer) ([^"]*)/;
+const BENCH_LINE = /quentora-bench (first-frame|fps|switch|renderer|start-stall) ([^"]*)/;
 const TIER_LINE = /\[QUENTORA\] quality level (\d)/;
 
 export class EngineSession {
@@ -17,6 +17,8 @@ export class EngineSession {
     this.firstFrame = null;
     this.fpsSamples = [];
     this.switchReport = null;
+    // The longest the page's main thread was busy between its script's start and first frame.
+    this.startStallMs = null;
     // What the page found draws it: true for a software rasteriser.
     this.software = null;
     this.tiers = [];
@@ -40,6 +42,8 @@ export class EngineSession {
     if (bench[1] === 'first-frame' && !this.firstFrame) {
       this.firstFrame = { epoch: Number(value('at')), sinceNavMs: Number(words[0]) };
       this.firstFrame.size = value('size');
+    } else if (bench[1] === 'start-stall') {
+      this.startStallMs = Number(words[0]);
     } else if (bench[1] === 'renderer') {
       this.software = value('software') === 'true';
     } else if (bench[1] === 'switch') {
