@@ -130,8 +130,9 @@ export class QualityManager {
   /**
    * Puts `tier` in force. A tier the frame-rate judgement left is never drawn again until
    * the user picks a level, so its programs go; a level the user picked keeps them.
+   * `firstPicture`: the tier of the first picture, while the canvas still shows nothing.
    */
-  applyTier(tier, { keepPrograms = false } = {}) {
+  applyTier(tier, { keepPrograms = false, firstPicture = false } = {}) {
     const row = this.tiers[tier];
     const { water, bubbles, candles, vanity, world } = this.targets;
     const wasComposed = this.appliedTier >= 0 && this.usesComposer;
@@ -157,7 +158,8 @@ export class QualityManager {
     bubbles.setQuality(row.bubbleScale, row.sizeScale);
     candles.setGlowScale(row.glowScale);
     vanity.setMirrorReal(this.level === 'uhigh');
-    if (this.software) this.warmup.start(!this.usesComposer);
+    // Before the first picture the canvas is free for the warm-up's own draws.
+    if (this.software) this.warmup.start(!this.usesComposer, { onCanvas: firstPicture });
     this.log.info(qualityLine(tier, row));
   }
 
@@ -221,7 +223,7 @@ export class QualityManager {
 
   /** The first tier at start-up, from the stored level. */
   start() {
-    this.applyTier(this.effectiveTier());
+    this.applyTier(this.effectiveTier(), { firstPicture: true });
   }
 
   updateFxaaResolution() {

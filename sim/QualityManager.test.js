@@ -69,8 +69,8 @@ function fixture({ stored = null, dpr = 1, withTag = true, software = false } = 
   const warmup = {
     done: true,
     stepsLeft: 0,
-    start(toScreen) {
-      calls.push(['warmup.start', toScreen]);
+    start(toScreen, { onCanvas = false } = {}) {
+      calls.push(['warmup.start', toScreen, onCanvas ? 'on the canvas' : 'off it']);
       this.done = false;
       this.stepsLeft = 2;
     },
@@ -391,7 +391,8 @@ describe('on a software rasteriser', () => {
     expect(f.manager.qualityLevel).toBe('high');
     expect(f.calls).toContainEqual(['world.floor', true]);
     expect(f.calls).not.toContainEqual(['world.floor', false]);
-    expect(f.calls.at(-1)).toEqual(['warmup.start', true]);
+    // nothing is on the canvas yet: the warm-up may draw there
+    expect(f.calls.at(-1)).toEqual(['warmup.start', true, 'on the canvas']);
   });
 
   it('keeps the last picture while the programs compile, then sets the pixel ratio once', () => {
@@ -426,7 +427,8 @@ describe('on a software rasteriser', () => {
       f.calls.length = 0;
       press(f.manager);
       expect(heard).toEqual([level]);
-      expect(f.calls).toContainEqual(['warmup.start', direct]);
+      // the last picture stays on the canvas: the warm-up draws elsewhere
+      expect(f.calls).toContainEqual(['warmup.start', direct, 'off it']);
       expect(f.calls.some(([name]) => name === 'renderer.pr')).toBe(false);
       expect(f.manager.readyToDraw()).toBe(false);
     },
