@@ -3,18 +3,13 @@
 // GL state and uploads geometry, textures and shaders again as they are drawn, and render
 // targets are set up again on first use; what lived only in GPU memory is made again
 // here: the room's environment reflections and the shadow map.
-import { createScene } from './renderSetup.js';
+import { createEnvironment } from './renderSetup.js';
 
 /**
  * Processed frames after the return whose timing the frame-rate judgement skips: the first
  * draw compiles every shader again, and the frame after it carries that stall.
  */
 export const SETTLE_FRAMES = 3;
-
-/** The environment texture exactly as start-up makes it (the scene around it is dropped). */
-function startUpEnvironment(renderer) {
-  return createScene(renderer).environment;
-}
 
 export class ContextLoss {
   /**
@@ -30,7 +25,7 @@ export class ContextLoss {
     renderer,
     scene,
     world,
-    makeEnvironment = startUpEnvironment,
+    makeEnvironment = createEnvironment,
     settleFrames = SETTLE_FRAMES,
   }) {
     this.canvas = canvas;

@@ -47,9 +47,18 @@ export class World {
    * @param tub       the tub's state owner
    * @param sound     the SoundEngine, whose ambience follows BUBBLES and JETS
    * @param shadowMap the renderer's shadow map; a moved decor item asks it for a redraw
+   * @param makeEnvironment () → the environment texture, for a scene made without one
    * @param random    uniform source for the VICTORY bursts
    */
-  constructor({ scene, camera, tub, sound, shadowMap, random = Math.random }) {
+  constructor({
+    scene,
+    camera,
+    tub,
+    sound,
+    shadowMap,
+    makeEnvironment = () => null,
+    random = Math.random,
+  }) {
     this.scene = scene;
     this.tub = tub;
     this.sound = sound;
@@ -57,8 +66,10 @@ export class World {
     this.random = random;
 
     this.lights = createLights(scene);
-    // The environment the renderer set up, kept to hand back when the floor is left.
+    // The environment, kept to hand back when the floor is left; made then if the scene
+    // started without one.
     this.environment = scene.environment;
+    this.makeEnvironment = makeEnvironment;
     this.softwareFloor = false;
     this.tubParts = buildTub();
     this.water = new WaterSurface(TUB_RADIUS + 0.06, WATER_BASE_Y, WATER_DEPTH);
@@ -148,6 +159,7 @@ export class World {
     this.jetGlowDecals.group.visible = !on;
     this.puddleFilm.group.visible = !on;
     this.steam.setLimit(on ? FLOOR_WISPS : Infinity);
+    if (!on) this.environment ??= this.makeEnvironment();
     this.scene.environment = on ? null : this.environment;
   }
 

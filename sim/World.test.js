@@ -197,6 +197,32 @@ describe('software floor', () => {
     expect(scene.environment).toBe(environment);
   });
 
+  it.each([
+    ['with one', { isTexture: true }, 0],
+    ['without one: made once, when first needed', null, 1],
+  ])('hands the environment back when the floor is left, a scene started %s', (_, given, made) => {
+    const fresh = { isTexture: true, fresh: true };
+    const makeEnvironment = vi.fn(() => fresh);
+    scene = new Scene();
+    scene.environment = given;
+    world = new World({
+      scene,
+      camera: new PerspectiveCamera(),
+      tub,
+      sound,
+      shadowMap,
+      makeEnvironment,
+    });
+    const expected = given ?? fresh;
+    for (let round = 0; round < 2; round++) {
+      world.setSoftwareFloor(true);
+      expect(scene.environment).toBe(null);
+      world.setSoftwareFloor(false);
+      expect(scene.environment).toBe(expected);
+    }
+    expect(makeEnvironment).toHaveBeenCalledTimes(made);
+  });
+
   it('lets at most four steam wisps rise at full HEAT', () => {
     world.setSoftwareFloor(true);
     tub.set('heat', 1, 'test');

@@ -27,7 +27,13 @@ import {
 import { FrameClock, createFrameTiming, takeFrame } from './frameTiming.js';
 import { qualityTiers } from './quality.js';
 import { probeRenderer } from './probeRenderer.js';
-import { createCamera, createComposer, createRenderer, createScene } from './renderSetup.js';
+import {
+  createCamera,
+  createComposer,
+  createEnvironment,
+  createRenderer,
+  createScene,
+} from './renderSetup.js';
 
 /** Local storage, or null where the page may not use it. */
 function pageStorage() {
@@ -65,7 +71,8 @@ const canvas = renderer.domElement;
 document.getElementById('stage').appendChild(canvas);
 
 // Scene, camera, post-processing.
-const scene = createScene(renderer);
+// A software rasteriser starts without reflections, and spends nothing on them yet.
+const scene = createScene(renderer, { environment: !rendererProfile.software });
 const camera = createCamera(window.innerWidth / window.innerHeight);
 const cameraRig = createCameraRig();
 const { composer, bloomPass, fxaaPass } = createComposer(
@@ -77,7 +84,14 @@ const { composer, bloomPass, fxaaPass } = createComposer(
 );
 
 // Lights and scene objects, in their fixed order; a tall window gets the portrait arrangement.
-const world = new World({ scene, camera, tub, sound, shadowMap: renderer.shadowMap });
+const world = new World({
+  scene,
+  camera,
+  tub,
+  sound,
+  shadowMap: renderer.shadowMap,
+  makeEnvironment: () => createEnvironment(renderer),
+});
 if (window.innerHeight > window.innerWidth) world.placePortrait();
 
 // Frame clock and quality levels, which the input and the overlay steer.

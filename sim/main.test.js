@@ -52,10 +52,11 @@ vi.mock('./renderSetup.js', () => ({
     };
     return h.objects.renderer;
   },
-  createScene() {
-    h.log.push('scene');
+  createScene(renderer, { environment }) {
+    h.log.push(environment ? 'scene' : 'scene without environment');
     return new Scene();
   },
+  createEnvironment: record('createEnvironment'),
   createCamera() {
     h.log.push('camera');
     return new PerspectiveCamera();
@@ -424,6 +425,9 @@ describe('on a software rasteriser', () => {
     h.software = true;
     await startPage({ stored: 'high' });
     expect(h.objects.rendererProfile.software).toBe(true);
+    // the floor shows no reflections: none are made until a richer tier needs them
+    expect(h.log).toContain('scene without environment');
+    expect(h.log).not.toContain('createEnvironment');
     expect(infoLines).toEqual(['[QUENTORA] quality level 4 (pr 0.4, shadows false, bubbles x0.4)']);
     expect(h.objects.quality.qualityLevel).toBe('high');
   });

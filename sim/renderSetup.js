@@ -46,20 +46,30 @@ export function createRenderer(width, height, { software = false } = {}) {
   return renderer;
 }
 
-/** The scene: flat backdrop, linear fog and a soft room environment for reflections. */
-export function createScene(renderer) {
+/**
+ * The scene: flat backdrop, linear fog and, with `environment`, a soft room environment for
+ * reflections. A software rasteriser starts at a picture without reflections, and the
+ * World makes the environment only once a richer tier needs it.
+ */
+export function createScene(renderer, { environment = true } = {}) {
   const scene = new Scene();
   scene.background = new Color(BACKDROP);
   scene.fog = new Fog(BACKDROP, 9, 22);
+  scene.environment = environment ? createEnvironment(renderer) : null;
+  scene.environmentIntensity = 0.22;
+  return scene;
+}
+
+/** The room's environment texture for reflections; prefiltering it compiles and draws. */
+export function createEnvironment(renderer) {
   const pmrem = new PMREMGenerator(renderer);
   // A small map: the reflections are dim (intensity 0.22) and soft, and a software
   // renderer spends long on every texel of the prefiltering.
-  scene.environment = pmrem.fromScene(new RoomEnvironment(), 0.04, 0.1, 100, {
+  const texture = pmrem.fromScene(new RoomEnvironment(), 0.04, 0.1, 100, {
     size: ENVIRONMENT_SIZE,
   }).texture;
-  scene.environmentIntensity = 0.22;
   pmrem.dispose();
-  return scene;
+  return texture;
 }
 
 /** The camera, with the wide window's field of view until the layout says otherwise. */
