@@ -80,6 +80,10 @@ export const CHROMIUM_ARGS = [
   '--autoplay-policy=no-user-gesture-required',
 ];
 
+/**
+ * Each launch has a profile of its own in a new temporary folder, shader caches included,
+ * so no test depends on what the machine or an earlier run compiled.
+ */
 export function launchChromium() {
   return chromium.launch({
     executablePath: '/usr/bin/chromium',

@@ -94,11 +94,14 @@ start_bus() {
 APP_ENV=()
 
 # start_program <executable> <name> <home> [args...]: stdout/stderr in $WORK/<name>.*
-# The host decides on the renderer variable itself unless APP_ENV sets it.
+# The host decides on the renderer variable itself unless APP_ENV sets it. With Mesa's cache
+# variables cleared, the host keeps compiled shaders under <home>/.cache: each home is a
+# cache of its own, whatever the machine's cache holds.
 start_program() {
   local exe=$1 name=$2 home=$3
   shift 3
   env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u WEBKIT_DISABLE_DMABUF_RENDERER \
+    -u MESA_SHADER_CACHE_DIR -u MESA_GLSL_CACHE_DIR \
     HOME="$home" "${APP_ENV[@]}" "$exe" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
   APP_PID=$!
 }
@@ -379,13 +382,25 @@ check_renderer_variable_follows_the_gpu() {
   [[ $value == "$expected" ]]
 }
 
+check_shaders_cached_in_the_home() {
+  # the page process compiles into a cache under the test's own home, through its sandbox
+  local page wanted="$APP_HOME/.cache/quentora/mesa_shader_cache" value files
+  page=$(page_process "$APP_PID")
+  [[ -n $page ]] || { echo "no page process"; return 1; }
+  value=$(tr '\0' '\n' <"/proc/$page/environ" | sed -n 's/^MESA_SHADER_CACHE_DIR=//p')
+  files=$(find "$wanted" -type f 2>/dev/null | wc -l)
+  echo "page process cache $value, $files files in $wanted"
+  [[ $value == "$wanted" && $files -gt 0 ]]
+}
+
 check_second_launch_presents_first_window() {
   # The first window is taken off the screen; a second launch brings it back and exits
   # 0, with no window or page process of its own.
   local pages_before pages_after status windows
   pages_before=$(page_processes "$APP_PID" | sort | tr '\n' ' ')
   xdotool windowunmap --sync "$WINDOW"
-  timeout 30 env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME HOME="$APP_HOME" \
+  timeout 30 env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME \
+    -u MESA_SHADER_CACHE_DIR -u MESA_GLSL_CACHE_DIR HOME="$APP_HOME" \
     "$APP" >"$WORK/second.out" 2>"$WORK/second.err"
   status=$?
   for _ in $(seq 1 50); do
@@ -501,7 +516,7 @@ APP_CHECKS=(window_title window_size_1280x800 minimum_size_360x640 window_icon_3
   styled_page_background victory_button_gold quality_chip stage_shows_rendered_scene)
 # while the window shows the scene; the last one takes the window off the screen and back
 SANDBOX_CHECKS=(page_process_in_own_namespaces home_file_hidden_from_page
-  renderer_variable_follows_the_gpu second_launch_presents_first_window)
+  renderer_variable_follows_the_gpu shaders_cached_in_the_home second_launch_presents_first_window)
 CRASH_CHECKS=(scene_returns_after_page_process_dies app_runs_on_after_page_process_died)
 PROBE_CHECKS=(probe_module_script_runs gamepad_api_present page_asked_reload_refused probe_listed_inline_script_runs
   csp_blocks_unlisted_inline_script csp_blocks_other_origin_fetch unknown_key_fails_cleanly
