@@ -4,18 +4,16 @@
 import js from '@eslint/js';
 import globals from 'globals';
 
-// Plain rules: no three.js, no document, no window.
+// Plain rules: no three.js, no document, no window. Every `*Rules.js` is one by its name,
+// so a new rule file is covered without touching this list; the others are named here.
 const PURE_RULES = [
+  '**/*Rules.js',
   'sim/Tub.js',
   'sim/victory.js',
-  'sim/inputRules.js',
   'sim/cameraRig.js',
   'sim/quality.js',
   'sim/frameTiming.js',
   'sim/rendererProfile.js',
-  'page/hudRules.js',
-  'props/podRules.js',
-  'props/decorRules.js',
   'scene/constants.js',
 ];
 
@@ -53,6 +51,7 @@ export default [
   },
   {
     files: PURE_RULES,
+    ignores: ['**/*.test.js'],
     languageOptions: { globals: { performance: 'readonly', console: 'readonly' } },
     rules: {
       'no-restricted-imports': ['error', { patterns: [NO_THREE] }],
@@ -60,7 +59,7 @@ export default [
     },
   },
   {
-    files: PURE_RULES.filter((file) => file.startsWith('scene/')),
+    files: ['scene/**/*Rules.js', ...PURE_RULES.filter((file) => file.startsWith('scene/'))],
     rules: { 'no-restricted-imports': ['error', { patterns: [SCENE_LAYER, NO_THREE] }] },
   },
 ];
