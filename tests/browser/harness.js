@@ -8,6 +8,7 @@ import { extname, join, normalize, resolve } from 'node:path';
 import { Euler, Matrix4, PerspectiveCamera, Vector3 } from 'three';
 import { chromium } from 'playwright-core';
 import { afterAll, beforeAll } from 'vitest';
+import { CHROMIUM_FLAGS } from '../../tools/benchmark/lib/chromiumFlags.js';
 
 /** The line the page prints each time it applies a quality tier; group 1 is the tier. */
 export const QUALITY_LINE = /^\[QUENTORA\] quality level (\d) /;
@@ -69,16 +70,7 @@ export async function startServer({ routes = () => false, dist = DIST } = {}) {
   return { url, csp, requests, close: () => new Promise((done) => server.close(done)) };
 }
 
-export const CHROMIUM_ARGS = [
-  '--use-angle=swiftshader',
-  '--enable-unsafe-swiftshader',
-  '--no-sandbox',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-  '--autoplay-policy=no-user-gesture-required',
-];
+export const CHROMIUM_ARGS = [...CHROMIUM_FLAGS, '--autoplay-policy=no-user-gesture-required'];
 
 /**
  * Each launch has a profile of its own in a new temporary folder, shader caches included,
@@ -232,14 +224,14 @@ export const FLOOR_LINE = /^\[QUENTORA\] quality level 4 /;
 
 /**
  * Opens the page and waits until the first tier is applied and a few frames are drawn.
- * With `settle`, it also waits for the downgrade to reach the software floor (where a
- * software renderer always ends), so no tier change redraws the picture mid-test; a
- * machine fast enough never to get there is given up on after `SETTLE_TIMEOUT`.
+ * With `settle`, it also waits for the software floor (where SwiftShader starts, and where
+ * every downgrade ends), so no tier change redraws the picture mid-test; not getting there
+ * within `SETTLE_TIMEOUT` fails the test.
  */
 export async function openReady(session, { settle = false, ...options } = {}) {
   const opened = await openPage(session.browser, session.server, { waitFor: 'commit', ...options });
   await waitForConsole(opened.consoleLines, QUALITY_LINE, START_TIMEOUT);
-  if (settle) await waitForConsole(opened.consoleLines, FLOOR_LINE, SETTLE_TIMEOUT).catch(() => {});
+  if (settle) await waitForConsole(opened.consoleLines, FLOOR_LINE, SETTLE_TIMEOUT);
   opened.page.setDefaultTimeout(START_TIMEOUT);
   await firstFrameDrawn(opened.page);
   // A few frames so the scene's world matrices are current.

@@ -7,18 +7,13 @@
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
+import { CHROMIUM_FLAGS } from './chromiumFlags.js';
 import { EngineSession } from './session.js';
 
 const SEED_NATIVE_LEVEL = join(import.meta.dirname, 'seed_webkit_level.py');
 
-const CHROMIUM_FLAGS = [
-  '--use-angle=swiftshader',
-  '--enable-unsafe-swiftshader',
-  '--no-sandbox',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
+const CHROMIUM_WINDOW_FLAGS = [
+  ...CHROMIUM_FLAGS,
   // no "unsupported flag" bar above the page: the page gets the whole 1280×800
   '--test-type',
   // console messages on stderr, where the session reads the frame counter
@@ -70,7 +65,7 @@ export function launchChromium({ serverUrl, display, workDir, level, change }) {
     ? `${seed}${change ? `&switch=${encodeURIComponent(change)}` : ''}`
     : 'index.html';
   const args = [
-    ...CHROMIUM_FLAGS,
+    ...CHROMIUM_WINDOW_FLAGS,
     `--user-data-dir=${join(workDir, 'profile')}`,
     `--app=${serverUrl}${page}`,
   ];
