@@ -1,19 +1,21 @@
 // Lint for the page, its tests and the tools. Beyond the recommended rules it keeps the
-// layers apart: scene objects never reach into the simulation or the overlay, and the
-// pure rule modules stay free of three.js and the DOM so Node tests reach them directly.
+// rooms in their floors, by folder: imports run only downwards. app on top imports the
+// rest; input and page import only state; props imports scene and state; scene, sound and
+// state import none of the others. And the pure modules stay free of three.js and the
+// DOM, so Node tests reach them directly.
 import js from '@eslint/js';
 import globals from 'globals';
 
-// Plain rules: no three.js, no document, no window. Every `*Rules.js` is one by its name,
-// so a new rule file is covered without touching this list; the others are named here.
+// Plain rules: no three.js, no document, no window. The tub's state and every `*Rules.js`
+// are pure by where they stand or by their name, so a new file there is covered as it is;
+// the other pure modules are named here.
 const PURE_RULES = [
+  'state/**/*.js',
   '**/*Rules.js',
-  'sim/Tub.js',
-  'sim/victory.js',
-  'sim/cameraRig.js',
-  'sim/quality.js',
-  'sim/frameTiming.js',
-  'sim/rendererProfile.js',
+  'input/cameraRig.js',
+  'app/quality.js',
+  'app/frameTiming.js',
+  'app/rendererProfile.js',
   'scene/constants.js',
 ];
 
@@ -21,11 +23,27 @@ const DOM_GLOBALS = ['window', 'document', 'navigator', 'localStorage', 'HTMLEle
   (name) => ({ name, message: 'Pure rules take what they need as arguments.' }),
 );
 
-const SCENE_LAYER = {
-  group: ['**/sim/**', '**/page/**'],
-  message: 'Scene objects get what they need from their constructor and update.',
-};
+/** Each room, and the rooms above or beside it that it must not import. */
+const FLOORS = [
+  ['state', ['app', 'input', 'page', 'props', 'scene', 'sound']],
+  ['scene', ['app', 'input', 'page', 'props', 'sound', 'state']],
+  ['props', ['app', 'input', 'page', 'sound']],
+  ['input', ['app', 'page']],
+  ['page', ['app', 'input', 'props', 'scene']],
+  ['sound', ['app', 'input', 'page', 'props', 'scene', 'state']],
+];
+
 const NO_THREE = { group: ['three', 'three/*'], message: 'Pure rules stay free of three.js.' };
+
+/** The import patterns a file of `room` may not use (plus three.js for a pure one). */
+function restrictedFor(room, pure) {
+  const [, above] = FLOORS.find(([name]) => name === room);
+  const layer = {
+    group: above.map((name) => `**/${name}/**`),
+    message: `${room}/ imports only what stands below it: what it needs from above comes in through its constructor.`,
+  };
+  return pure ? [layer, NO_THREE] : [layer];
+}
 
 export default [
   { ignores: ['dist/**', 'dist-*/**', 'build/**', 'build-*/**', 'node_modules/**'] },
@@ -44,22 +62,27 @@ export default [
     files: ['tools/**', 'tests/**', '**/*.test.js', '*.config.js'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
-  {
-    files: ['scene/**/*.js'],
+  // The floors: each room's own files, tests aside (a test may reach up for a fixture).
+  ...FLOORS.map(([room]) => ({
+    files: [`${room}/**/*.js`],
     ignores: ['**/*.test.js'],
-    rules: { 'no-restricted-imports': ['error', { patterns: [SCENE_LAYER] }] },
-  },
+    rules: { 'no-restricted-imports': ['error', { patterns: restrictedFor(room, false) }] },
+  })),
   {
     files: PURE_RULES,
     ignores: ['**/*.test.js'],
     languageOptions: { globals: { performance: 'readonly', console: 'readonly' } },
-    rules: {
-      'no-restricted-imports': ['error', { patterns: [NO_THREE] }],
-      'no-restricted-globals': ['error', ...DOM_GLOBALS],
-    },
+    rules: { 'no-restricted-globals': ['error', ...DOM_GLOBALS] },
   },
+  // A pure module keeps its room's floor and stays free of three.js too.
+  ...FLOORS.map(([room]) => ({
+    files: [`${room}/**/*Rules.js`, ...PURE_RULES.filter((file) => file.startsWith(`${room}/`))],
+    ignores: ['**/*.test.js'],
+    rules: { 'no-restricted-imports': ['error', { patterns: restrictedFor(room, true) }] },
+  })),
   {
-    files: ['scene/**/*Rules.js', ...PURE_RULES.filter((file) => file.startsWith('scene/'))],
-    rules: { 'no-restricted-imports': ['error', { patterns: [SCENE_LAYER, NO_THREE] }] },
+    files: ['app/**/*Rules.js', 'app/quality.js', 'app/frameTiming.js', 'app/rendererProfile.js'],
+    ignores: ['**/*.test.js'],
+    rules: { 'no-restricted-imports': ['error', { patterns: [NO_THREE] }] },
   },
 ];

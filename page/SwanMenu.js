@@ -1,5 +1,5 @@
 // The small "Make a swan" menu that opens beside a pressed towel stack.
-import { swanMenuPosition } from '../sim/inputRules.js';
+import { swanMenuPosition } from './hudRules.js';
 
 export class SwanMenu {
   /**

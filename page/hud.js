@@ -1,8 +1,8 @@
 // Wires the overlay: VICTORY and its result card, quality chip, help hint, mute button and
 // the control console. It knows nothing of the scene: its effects arrive as callbacks, and
 // what it shows follows the tub's state and the quality level each frame.
-import { CONTROL_KEYS } from '../sim/Tub.js';
-import { victoryStats, victoryVerdict } from '../sim/victory.js';
+import { CONTROL_KEYS } from '../state/controls.js';
+import { victoryStats, victoryVerdict } from '../state/victory.js';
 import {
   ARC_LENGTH,
   DIAL_GAIN,

@@ -3,8 +3,8 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { wireHud } from './hud.js';
-import { Tub } from '../sim/Tub.js';
-import { FALLBACK_VERDICTS } from '../sim/victory.js';
+import { Tub } from '../state/Tub.js';
+import { FALLBACK_VERDICTS } from '../state/victory.js';
 
 const PAGE = readFileSync(join(import.meta.dirname, 'index.html'), 'utf8');
 const BODY = PAGE.slice(PAGE.indexOf('<body>') + 6, PAGE.indexOf('</body>'));

@@ -1,8 +1,8 @@
-// Pure rules of the overlay: console drags and drawing values, and when the console can
-// be shown. Nothing here touches the document, so Node tests reach every rule directly.
-import { clamp01 } from '../sim/Tub.js';
-import { KEY_STEP } from '../sim/keyRules.js';
-import { roundHalfUp, roundHalfUp1 } from '../sim/victory.js';
+// Pure rules of the overlay: console drags and drawing values, when the console can be
+// shown, the key readout's text and place, the swan menu's place and the progress bars.
+// Nothing here touches the document, so Node tests reach every rule directly.
+import { KEY_STEP, clamp01 } from '../state/controls.js';
+import { roundHalfUp, roundHalfUp1 } from '../state/victory.js';
 
 export const ARC_LENGTH = 2 * Math.PI * 29.5;
 export const DIAL_GAIN = 1 / 180;
@@ -93,4 +93,17 @@ export function readoutBottom({ restingBottom, viewportHeight, consoleTop = null
  */
 export function progressPercent(share) {
   return Math.floor(clamp01(share) * 100);
+}
+
+/** The readout's text for a control: its name and its value as a whole percent. */
+export function readoutText(key, value) {
+  return `${key.toUpperCase()} ${Math.floor(100 * value + 0.5)}`;
+}
+
+/** Swan menu beside the pointer, kept clear of the right and bottom edges and on screen. */
+export function swanMenuPosition(clientX, clientY, innerWidth, innerHeight) {
+  return {
+    left: Math.max(0, Math.min(clientX + 8, innerWidth - 170)),
+    top: Math.max(0, Math.min(clientY - 10, innerHeight - 60)),
+  };
 }

@@ -10,6 +10,8 @@ import {
   dialStyle,
   progressPercent,
   readoutBottom,
+  readoutText,
+  swanMenuPosition,
   wheelStyle,
 } from './hudRules.js';
 
@@ -123,5 +125,27 @@ describe('progressPercent', () => {
     [undefined, 0],
   ])('shows %s as %s %%', (share, percent) => {
     expect(progressPercent(share)).toBe(percent);
+  });
+});
+
+describe('readoutText', () => {
+  it.each([
+    ['drain', 0.95, 'DRAIN 95'],
+    ['jets', 0.4, 'JETS 40'],
+    ['heat', 0.005, 'HEAT 1'],
+    ['lights', 0, 'LIGHTS 0'],
+  ])('%s at %s reads %s', (key, value, text) => {
+    expect(readoutText(key, value)).toBe(text);
+  });
+});
+
+describe('swanMenuPosition', () => {
+  it.each([
+    ['beside the pointer', 300, 200, { left: 308, top: 190 }],
+    ['kept 170 px from the right edge', 1250, 200, { left: 1110, top: 190 }],
+    ['kept 60 px from the bottom edge', 300, 790, { left: 308, top: 740 }],
+    ['kept on screen at the top', 300, 4, { left: 308, top: 0 }],
+  ])('%s', (_, x, y, pos) => {
+    expect(swanMenuPosition(x, y, 1280, 800)).toEqual(pos);
   });
 });

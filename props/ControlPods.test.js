@@ -1,6 +1,6 @@
 import { PerspectiveCamera, Raycaster, Scene, Vector2, Vector3 } from 'three';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { Tub } from '../sim/Tub.js';
+import { Tub } from '../state/Tub.js';
 import { ControlPods, pickMaterial } from './ControlPods.js';
 
 const WIDTH = 1280;

@@ -3,6 +3,7 @@
 // (x, y, z), `userData`, the construction-time offsets of its bounding box and its
 // `footprint`, the x and z extent of its solid parts about its origin.
 import { BACK_WALL_Z, SIDE_WALL_X } from '../scene/constants.js';
+import { clamp } from '../state/controls.js';
 import { MIRROR_FRONT_Z, MIRROR_HALF_SPAN } from './vanityLayout.js';
 
 /** Where an item's origin may stand, whatever its size. */
@@ -26,8 +27,6 @@ const LEVEL_TOLERANCE = 0.08;
 const LOW_HEIGHT = 0.6;
 const PUSH_MARGIN = 0.01;
 const MAX_PASSES = 3;
-
-const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
 
 /**
  * Moves an origin whose item spans `footprint` about it into the room: within the room

@@ -1,6 +1,6 @@
 // The rules of the pod controls, free of three.js so that they are easy to reason
 // about: how far a drag or a wheel step moves a value, and how the sticks lean.
-import { clamp01 } from '../sim/Tub.js';
+import { clamp01 } from '../state/controls.js';
 
 /** Turns of a knob over the full range 0 to 1 (900 degrees). */
 export const KNOB_TURNS = 2.5;

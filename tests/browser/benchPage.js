@@ -1,5 +1,5 @@
 // The bench build of the page (`vite build --mode bench`): the shipped page code plus the
-// probe of sim/benchProbe.js, which lets a test read the renderer's resource counts.
+// probe of app/benchProbe.js, which lets a test read the renderer's resource counts.
 // Built into a fresh temporary folder, so runs never meet one another or dist/.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';

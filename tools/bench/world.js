@@ -2,9 +2,9 @@
 // LIGHTS full, a VICTORY burst window that never ends, the night dome fully shown, and
 // the camera at the landscape rest pose. Drawing is the GPU's and is not built here.
 import { PerspectiveCamera, Scene } from 'three';
-import { LANDSCAPE, LOOK_TARGET, createCameraRig, placeCamera } from '../../sim/cameraRig.js';
-import { Tub } from '../../sim/Tub.js';
-import { World } from '../../sim/World.js';
+import { LANDSCAPE, LOOK_TARGET, createCameraRig, placeCamera } from '../../input/cameraRig.js';
+import { Tub } from '../../state/Tub.js';
+import { World } from '../../app/World.js';
 
 const silent = { click() {}, ambience() {} };
 

@@ -1,7 +1,7 @@
 import { PerspectiveCamera } from 'three';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ViewLayout } from './ViewLayout.js';
-import { createCameraRig } from './cameraRig.js';
+import { createCameraRig } from '../input/cameraRig.js';
 
 let win;
 let deps;

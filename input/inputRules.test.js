@@ -6,7 +6,6 @@ import {
   isDoubleTap,
   pinchZoomTarget,
   pressCandidates,
-  swanMenuPosition,
   wheelZoomFactor,
   zoomLightIntensity,
   clampZoom,
@@ -152,16 +151,5 @@ describe('orbit and release', () => {
     applyReleaseInertia(r, held, pinching);
     expect(r.yawVelocity).toBeCloseTo(yaw, 12);
     expect(r.heightVelocity).toBeCloseTo(height, 12);
-  });
-});
-
-describe('swanMenuPosition', () => {
-  it.each([
-    ['beside the pointer', 300, 200, { left: 308, top: 190 }],
-    ['kept 170 px from the right edge', 1250, 200, { left: 1110, top: 190 }],
-    ['kept 60 px from the bottom edge', 300, 790, { left: 308, top: 740 }],
-    ['kept on screen at the top', 300, 4, { left: 308, top: 0 }],
-  ])('%s', (_, x, y, pos) => {
-    expect(swanMenuPosition(x, y, 1280, 800)).toEqual(pos);
   });
 });

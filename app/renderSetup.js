@@ -16,7 +16,7 @@ import { RenderPass } from 'three/addons/postprocessing/RenderPass.js';
 import { ShaderPass } from 'three/addons/postprocessing/ShaderPass.js';
 import { UnrealBloomPass } from 'three/addons/postprocessing/UnrealBloomPass.js';
 import { FXAAShader } from 'three/addons/shaders/FXAAShader.js';
-import { LANDSCAPE } from './cameraRig.js';
+import { LANDSCAPE } from '../input/cameraRig.js';
 
 // The page's own background colour, so the scene fades into it.
 const BACKDROP = 0x0d1117;

@@ -2,7 +2,7 @@
 // to the scene and in which order, the decor it hands the placer, and the frame's steps.
 import { PerspectiveCamera, Scene } from 'three';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { Tub } from './Tub.js';
+import { Tub } from '../state/Tub.js';
 import { BURST_CHANCE, World } from './World.js';
 
 let world;

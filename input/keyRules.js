@@ -1,8 +1,5 @@
 // Which action a key press asks for. Plain data in, plain data out: no DOM, no three.js.
 
-/** How far one key press or D-pad press moves a control. */
-export const KEY_STEP = 0.05;
-
 // Keys a browser would reload or navigate the page with; the page swallows them.
 const NAVIGATION_KEYS = new Set(['F5', 'BrowserRefresh', 'BrowserBack', 'BrowserForward']);
 
@@ -48,8 +45,3 @@ const KEY_ACTIONS = Object.freeze({
   '?': Object.freeze({ type: 'hint' }),
   Escape: Object.freeze({ type: 'close' }),
 });
-
-/** The readout's text for a control: its name and its value as a whole percent. */
-export function readoutText(key, value) {
-  return `${key.toUpperCase()} ${Math.floor(100 * value + 0.5)}`;
-}

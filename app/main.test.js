@@ -139,7 +139,7 @@ vi.mock('../page/SwanMenu.js', () => ({
   },
 }));
 
-vi.mock('./InputRouter.js', () => ({
+vi.mock('../input/InputRouter.js', () => ({
   InputRouter: class {
     constructor(options) {
       h.log.push('InputRouter');
@@ -154,7 +154,7 @@ vi.mock('./InputRouter.js', () => ({
   },
 }));
 
-vi.mock('./KeyboardInput.js', () => ({
+vi.mock('../input/KeyboardInput.js', () => ({
   KeyboardInput: class {
     constructor(options) {
       h.log.push('KeyboardInput');
@@ -166,7 +166,7 @@ vi.mock('./KeyboardInput.js', () => ({
   },
 }));
 
-vi.mock('./GamepadInput.js', () => ({
+vi.mock('../input/GamepadInput.js', () => ({
   GamepadInput: class {
     constructor() {
       h.log.push('GamepadInput');

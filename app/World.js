@@ -15,7 +15,12 @@ import { buildJetGlowDecals } from '../scene/jetGlowDecals.js';
 import { PlainMaterials } from '../scene/plainMaterials.js';
 import { buildRoom } from '../scene/room.js';
 import { buildTub } from '../scene/tub.js';
-import { applyHeatLights, applyPartyLights, createLights, setFloorLights } from './lights.js';
+import {
+  applyHeatLights,
+  applyPartyLights,
+  createLights,
+  setFloorLights,
+} from '../scene/lights.js';
 
 /** Chance per processed frame of another burst while the VICTORY window lasts. */
 export const BURST_CHANCE = 0.35;

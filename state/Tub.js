@@ -1,9 +1,9 @@
 // The tub's state and its one writer. Pods, wheel, console, keyboard and gamepad all
 // set controls through `set`, so clamping, counting steers and the knob click happen
 // in one place; every view reads the values back from here. No three.js, no DOM.
+// `drain` is the fill level, not the amount drained: 1 is a full tub, 0 an empty one.
+import { CONTROL_KEYS, clamp01, isControlKey } from './controls.js';
 
-/** The five controls in their selection order (keys 1 to 5). */
-export const CONTROL_KEYS = Object.freeze(['jets', 'drain', 'bubbles', 'heat', 'lights']);
 /** Controls steered by a joystick on the pods; the rest are knobs. */
 export const STICK_KEYS = Object.freeze(['jets', 'drain']);
 
@@ -32,16 +32,6 @@ export const CONSOLE_STEPS = 20;
  *   step      a key press or pad button: counts when it moved the value, knobs click
  */
 export const WRITERS = Object.freeze(['wheel', 'knobDrag', 'stickDrag', 'console', 'step']);
-
-/** Keeps a control value inside [0, 1]; anything that is not a number keeps `fallback`. */
-export function clamp01(x, fallback = 0) {
-  if (typeof x !== 'number' || Number.isNaN(x)) return fallback;
-  return Math.min(1, Math.max(0, x));
-}
-
-export function isControlKey(key) {
-  return CONTROL_KEYS.includes(key);
-}
 
 export function isStickKey(key) {
   return STICK_KEYS.includes(key);

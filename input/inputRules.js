@@ -1,5 +1,6 @@
 // Pure rules of pointer routing: press arbitration, taps, wheel and pinch zoom, orbit
-// motion and release inertia and swan menu placement. No DOM, no three.js.
+// motion and release inertia. No DOM, no three.js.
+import { clamp } from '../state/controls.js';
 import { HEIGHT_MAX, HEIGHT_MIN } from './cameraRig.js';
 
 export const ZOOM_MIN = 0.75;
@@ -10,10 +11,6 @@ export const QUICK_RELEASE_MS = 90;
 export const MAX_INERTIA_SPEED = 7;
 export const TOWEL_ALLOWANCE = 0.05;
 export const DBLCLICK_AFTER_TOUCH_MS = 1200;
-
-function clamp(x, lo, hi) {
-  return Math.min(hi, Math.max(lo, x));
-}
 
 function isDistance(d) {
   return typeof d === 'number' && !Number.isNaN(d);
@@ -110,14 +107,6 @@ export function resetView(rig) {
   rig.yawVelocity = 0;
   rig.heightVelocity = 0;
   rig.zoomTarget = 1;
-}
-
-/** Swan menu beside the pointer, kept clear of the right and bottom edges and on screen. */
-export function swanMenuPosition(clientX, clientY, innerWidth, innerHeight) {
-  return {
-    left: Math.max(0, Math.min(clientX + 8, innerWidth - 170)),
-    top: Math.max(0, Math.min(clientY - 10, innerHeight - 60)),
-  };
 }
 
 /** Client pixels to normalised device coordinates (y up), written into `out`. */

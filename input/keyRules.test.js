@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { keyAction, readoutText } from './keyRules.js';
+import { keyAction } from './keyRules.js';
 
 describe('keyAction', () => {
   it.each([
@@ -32,16 +32,5 @@ describe('keyAction', () => {
     [undefined, {}, null],
   ])('%s with %o -> %o', (key, modifiers, action) => {
     expect(keyAction({ key, ...modifiers })).toEqual(action);
-  });
-});
-
-describe('readoutText', () => {
-  it.each([
-    ['drain', 0.95, 'DRAIN 95'],
-    ['jets', 0.4, 'JETS 40'],
-    ['heat', 0.005, 'HEAT 1'],
-    ['lights', 0, 'LIGHTS 0'],
-  ])('%s at %s reads %s', (key, value, text) => {
-    expect(readoutText(key, value)).toBe(text);
   });
 });

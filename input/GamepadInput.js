@@ -2,7 +2,7 @@
 // vertical axes hold JETS and DRAIN like the pods' joysticks, the D-pad chooses and steps
 // a knob, A presses VICTORY (or closes the result), Start mutes, the shoulders step the
 // quality level. Pads may come and go at any time; without one nothing happens.
-import { KEY_STEP } from './keyRules.js';
+import { KEY_STEP } from '../state/controls.js';
 import { PAD, PAD_KNOBS, STICK_AXES, nextKnob, stickChange, stickPush } from './padRules.js';
 
 // Buttons acted on when they go down, in the order they are checked.

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { INITIAL_CONTROLS, Tub, clamp01 } from './Tub.js';
+import { INITIAL_CONTROLS, Tub } from './Tub.js';
 import { victoryStats, victoryVerdict } from './victory.js';
 
 function makeTub(controls = {}) {
@@ -8,22 +8,6 @@ function makeTub(controls = {}) {
   for (const [key, value] of Object.entries(controls)) tub.controls[key] = value;
   return { tub, sound };
 }
-
-describe('clamp01', () => {
-  it.each([
-    [-0.2, 0],
-    [0.3, 0.3],
-    [1.7, 1],
-    [Infinity, 1],
-    [-Infinity, 0],
-  ])('%s -> %s', (x, out) => {
-    expect(clamp01(x)).toBe(out);
-  });
-
-  it('keeps the fallback for a value that is not a number', () => {
-    expect(clamp01(Number.NaN, 0.4)).toBe(0.4);
-  });
-});
 
 describe('Tub', () => {
   it('starts with the initial controls and empty counters', () => {

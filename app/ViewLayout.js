@@ -1,7 +1,7 @@
 // The camera layout and window resizing: the renderer, the composer and the camera follow
 // the window's size; a tall window gets the portrait camera, pods and decor arrangement;
 // overlay pieces that no longer fit the new size close.
-import { layoutFor } from './cameraRig.js';
+import { layoutFor } from '../input/cameraRig.js';
 
 export class ViewLayout {
   /**

@@ -1,18 +1,19 @@
 // QUENTORA start-up: builds everything once, top to bottom, and owns every long-lived
 // handle. Nothing is torn down; nothing is drawn before the loop starts.
+import '../page/style.css';
 import { Readout } from '../page/Readout.js';
 import { SwanMenu } from '../page/SwanMenu.js';
 import { wireHud } from '../page/hud.js';
 import { LoadingView } from '../page/loading.js';
 import { SoundEngine } from '../sound/SoundEngine.js';
 import { ContextLoss } from './ContextLoss.js';
-import { GamepadInput } from './GamepadInput.js';
-import { InputRouter } from './InputRouter.js';
-import { KeyboardInput } from './KeyboardInput.js';
+import { GamepadInput } from '../input/GamepadInput.js';
+import { InputRouter } from '../input/InputRouter.js';
+import { KeyboardInput } from '../input/KeyboardInput.js';
 import { OverlayFirst } from './OverlayFirst.js';
 import { ProgramWarmup } from './ProgramWarmup.js';
 import { QualityManager } from './QualityManager.js';
-import { Tub } from './Tub.js';
+import { Tub } from '../state/Tub.js';
 import { exposeBenchProbe, frameDrawn, watchStartStalls } from './benchProbe.js';
 import { ViewLayout } from './ViewLayout.js';
 import { World } from './World.js';
@@ -23,7 +24,7 @@ import {
   placeCamera,
   smoothCamera,
   stepCameraInertia,
-} from './cameraRig.js';
+} from '../input/cameraRig.js';
 import { FrameClock, createFrameTiming, takeFrame } from './frameTiming.js';
 import { qualityTiers } from './quality.js';
 import { probeRenderer } from './probeRenderer.js';

@@ -2,8 +2,9 @@
 // through the tub's owner, and single keys press VICTORY, mute, the next quality level and
 // the help hint; Escape closes whatever is open. Keys that would reload or navigate the
 // page are swallowed.
-import { CONTROL_KEYS, isStickKey } from './Tub.js';
-import { KEY_STEP, keyAction } from './keyRules.js';
+import { CONTROL_KEYS, KEY_STEP } from '../state/controls.js';
+import { isStickKey } from '../state/Tub.js';
+import { keyAction } from './keyRules.js';
 
 /** Whether keys typed there belong to a text field rather than to us. */
 function isTextField(target) {

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { KeyboardInput } from './KeyboardInput.js';
-import { Tub } from './Tub.js';
+import { Tub } from '../state/Tub.js';
 
 let tub;
 let sound;
