@@ -14,7 +14,7 @@ import { TUB_RADIUS, WATER_BASE_Y, WATER_DEPTH } from '../scene/constants.js';
 import { buildJetGlowDecals } from '../scene/jetGlowDecals.js';
 import { PlainMaterials } from '../scene/plainMaterials.js';
 import { buildRoom } from '../scene/room.js';
-import { buildTub } from '../scene/tub.js';
+import { buildTub } from '../scene/tubMesh.js';
 import {
   applyHeatLights,
   applyPartyLights,
@@ -185,6 +185,7 @@ export class World {
     const turbulence = Math.min(1, 0.75 * tub.jets + 0.25 * tub.bubbles);
     // A moved decor item needs its shadow redrawn in this frame's render.
     if (this.placer.consumeShadowDirty()) this.shadowMap.needsUpdate = true;
+    // DRAIN is the fill level (1 full), as the water's level is
     water.setLevel(tub.drain);
     water.update(dt, time, turbulence, tub.heat);
     const surfaceY = water.surfaceY;

@@ -28,7 +28,7 @@ import {
  *   hud           the overlay: a press on a pod opens the console in a narrow window
  *   swanMenu      the "Make a swan" menu
  *   window        (optional) defaults to the page's window
- *   now           (optional) performance clock in milliseconds, default performance.now
+ *   nowMs         (optional) performance clock in milliseconds, default performance.now
  */
 export class InputRouter {
   constructor(options) {
@@ -44,7 +44,7 @@ export class InputRouter {
     this.hud = options.hud;
     this.swanMenu = options.swanMenu;
     this.window = options.window ?? globalThis.window;
-    this.now = options.now ?? (() => performance.now());
+    this.nowMs = options.nowMs ?? (() => performance.now());
 
     this.pointers = new Map(); // pointer id -> { x, y }, in the order of first press
     this.dragActive = false;
@@ -140,7 +140,7 @@ export class InputRouter {
       this.pointers.set(id, { x: event.clientX, y: event.clientY });
     }
     const touch = event.pointerType === 'touch';
-    if (touch) this.lastTouchTime = this.now();
+    if (touch) this.lastTouchTime = this.nowMs();
 
     // A finger on a pod opens the console rather than grabbing a small stick.
     if (touch && !this.dragActive && this.pods.isPodHit(this.pointerRay) && this.openConsole()) {
@@ -340,7 +340,7 @@ export class InputRouter {
   }
 
   onDblClick(event) {
-    if (isDblclickSuppressed(this.now(), this.lastTouchTime)) return;
+    if (isDblclickSuppressed(this.nowMs(), this.lastTouchTime)) return;
     this.updatePointerRay(event);
     this.placer.toggleLyingAt(this.pointerNdc);
   }

@@ -100,7 +100,7 @@ beforeEach(() => {
     quality,
     hud,
     swanMenu: new SwanMenu((index) => vanityWall.makeSwan(index)),
-    now: () => clock,
+    nowMs: () => clock,
   };
   build();
 });

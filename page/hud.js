@@ -20,17 +20,17 @@ function byId(id) {
 }
 
 /** Seconds on the performance clock. */
-function nowSeconds() {
+function performanceSeconds() {
   return performance.now() / 1000;
 }
 
 /** The overlay controller; see `wireHud`. */
 export class Hud {
-  constructor({ tub, quality, callbacks, now = nowSeconds }) {
+  constructor({ tub, quality, callbacks, nowSeconds = performanceSeconds }) {
     this.tub = tub;
     this.quality = quality;
     this.callbacks = callbacks;
-    this.now = now;
+    this.nowSeconds = nowSeconds;
     this.victoryBtn = byId('victoryBtn');
     this.overlay = byId('overlay');
     this.overlayBtn = byId('overlayBtn');
@@ -75,7 +75,10 @@ export class Hud {
   pressVictory() {
     this.callbacks.onVictory();
     byId('overlayLine').textContent = victoryVerdict(this.tub);
-    byId('overlayStats').textContent = victoryStats(this.tub, this.tub.soakSeconds(this.now()));
+    byId('overlayStats').textContent = victoryStats(
+      this.tub,
+      this.tub.soakSeconds(this.nowSeconds()),
+    );
     this.overlay.classList.remove('hidden');
     for (const element of this.behindCard) element.inert = true;
     this.overlayBtn.focus();

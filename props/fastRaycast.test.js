@@ -1,7 +1,7 @@
 import { Group, Mesh, MeshBasicMaterial, Raycaster, RingGeometry, Vector3 } from 'three';
 import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
 import { describe, expect, it } from 'vitest';
-import { buildTub } from '../scene/tub.js';
+import { buildTub } from '../scene/tubMesh.js';
 import { accelerateRaycasts } from './fastRaycast.js';
 
 /** The real tub (shell drawn on both sides), a water ring and a bench, placed as in the room. */

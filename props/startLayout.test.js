@@ -3,7 +3,7 @@
 import { Box3, Raycaster, Scene, Vector3 } from 'three';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { TUB_RADIUS, WATER_BASE_Y, WATER_DEPTH } from '../scene/constants.js';
-import { buildTub } from '../scene/tub.js';
+import { buildTub } from '../scene/tubMesh.js';
 import { buildRoom } from '../scene/room.js';
 import { WaterSurface } from '../scene/WaterSurface.js';
 import { ControlPods } from './ControlPods.js';

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Matrix4, Quaternion, Vector3 } from 'three';
 import { BUBBLE_POOL_SIZE, BubblePool, bubbleTargetCount, emissionLimit } from './BubblePool.js';
-import { buildTub } from './tub.js';
+import { buildTub } from './tubMesh.js';
 
 const { jets, innerCenter } = buildTub();
 const FULL = 0.96;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { NoColorSpace, Vector3 } from 'three';
 import { buildJetGlowDecals } from './jetGlowDecals.js';
-import { buildTub } from './tub.js';
+import { buildTub } from './tubMesh.js';
 
 describe('buildJetGlowDecals', () => {
   const { jets } = buildTub();

@@ -68,6 +68,7 @@ export class Tub {
   get jets() {
     return this.controls.jets;
   }
+  /** The fill level, not the amount drained: 1 is a full tub, 0 an empty one. */
   get drain() {
     return this.controls.drain;
   }

@@ -9,7 +9,8 @@ export const FALLBACK_VERDICTS = [
   'You pressed the button. The button pressed back. Everybody won.',
 ];
 
-// Checked in order; the first rule that holds names the result.
+// Checked in order; the first rule that holds names the result. `drain` is the fill
+// level: below 0.3 the tub is nearly empty.
 const VERDICT_RULES = [
   [
     (s) => s.drain < 0.3 && s.bubbles < 0.2,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { Vector3 } from 'three';
-import { buildTub, tubProfile } from './tub.js';
+import { buildTub, tubProfile } from './tubMesh.js';
 import { TUB_RADIUS, WATER_BASE_Y, WATER_DEPTH } from './constants.js';
 
 /** Radius of the inner wall where it first rises through height y. */
