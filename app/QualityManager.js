@@ -12,8 +12,6 @@ import {
   writeStoredLevel,
 } from './quality.js';
 
-// How long the mode tag stays up after a mirror click, in seconds.
-const MODE_TAG_SECONDS = 1.8;
 /** A window without focus draws at most this many frames a second. */
 export const IDLE_FPS = 15;
 /** The richest tier drawn without the post-processing chain. */
@@ -79,9 +77,7 @@ export class QualityManager {
     targets,
     warmup,
     software = false,
-    getModeTag = () => null,
     log = console,
-    timers = globalThis,
   }) {
     this.renderer = renderer;
     this.composer = composer;
@@ -96,22 +92,18 @@ export class QualityManager {
     this.targets = targets;
     this.warmup = warmup;
     this.software = software;
-    this.getModeTag = getModeTag;
     this.log = log;
-    this.timers = timers;
     this.sampler = createQualitySampler(software ? FLOOR_TIER : 0);
     this.level = readStoredLevel(storage);
     this.appliedTier = -1;
     this.committedPixelRatio = 0;
     this.levelListener = () => {};
     this.idle = false;
-    this.modeTagTimer = null;
     // Bound once so they can be handed to the HUD and the input routing.
     this.onSetQuality = this.onSetQuality.bind(this);
     this.cycleQuality = this.cycleQuality.bind(this);
     this.stepQuality = this.stepQuality.bind(this);
     this.updateFxaaResolution = this.updateFxaaResolution.bind(this);
-    this.hideModeTag = this.hideModeTag.bind(this);
   }
 
   get qualityLevel() {
@@ -192,7 +184,10 @@ export class QualityManager {
     this.updateFxaaResolution();
   }
 
-  /** `listener()` runs whenever the user changes the level, before any frame. */
+  /**
+   * `listener(level, flash)` runs whenever the user changes the level, before any frame;
+   * `flash` asks the overlay to show the level in the mode tag (a mirror, Q or pad press).
+   */
   onLevelChange(listener) {
     this.levelListener = listener;
   }
@@ -238,44 +233,31 @@ export class QualityManager {
   onSetQuality(level) {
     // Only the four level names can be chosen; anything else changes nothing.
     if (!isQualityLevel(level)) return;
-    this.level = level;
-    this.sampler.autoTier = 0;
-    this.sampler.firstSampleDone = false;
-    this.sampler.slowSeconds = 0;
-    writeStoredLevel(this.storage, level);
-    this.applyTier(this.effectiveTier(), { keepPrograms: true });
-    this.levelListener();
+    this.#pick(level, { firstWindowAgain: true, flash: false });
   }
 
-  /** Mirror click: the next level, flashed in the mode tag. */
+  /** Mirror click or Q: the next level, flashed in the mode tag. */
   cycleQuality() {
-    this.#pressLevel(nextLevel(this.level));
+    this.#pick(nextLevel(this.level), { firstWindowAgain: false, flash: true });
   }
 
   /** A pad's shoulder button: one level up or down, as a mirror press shows it. */
   stepQuality(direction) {
-    this.#pressLevel(steppedLevel(this.level, direction));
+    this.#pick(steppedLevel(this.level, direction), { firstWindowAgain: false, flash: true });
   }
 
-  #pressLevel(level) {
+  /**
+   * The one path of a level the user picks: stored, the downgrade cleared, the tier applied
+   * keeping its programs, and the overlay told (`flash`: show the level in the mode tag).
+   */
+  #pick(level, { firstWindowAgain, flash }) {
     this.level = level;
     this.sampler.autoTier = 0;
     this.sampler.slowSeconds = 0;
-    writeStoredLevel(this.storage, this.level);
+    if (firstWindowAgain) this.sampler.firstSampleDone = false;
+    writeStoredLevel(this.storage, level);
     this.applyTier(this.effectiveTier(), { keepPrograms: true });
-    this.levelListener();
-    const tag = this.getModeTag();
-    if (!tag) return;
-    tag.textContent = this.level.toUpperCase();
-    tag.classList.remove('hidden');
-    if (this.modeTagTimer !== null) this.timers.clearTimeout(this.modeTagTimer);
-    this.modeTagTimer = this.timers.setTimeout(this.hideModeTag, MODE_TAG_SECONDS * 1000);
-  }
-
-  hideModeTag() {
-    this.modeTagTimer = null;
-    const tag = this.getModeTag();
-    if (tag) tag.classList.add('hidden');
+    this.levelListener(level, flash);
   }
 
   /** One processed frame for the frame-rate window (its own capped delta). */

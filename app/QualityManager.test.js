@@ -1,11 +1,11 @@
 import { Mesh, MeshBasicMaterial, MeshStandardMaterial, Scene } from 'three';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { createFrameTiming } from './frameTiming.js';
 import { QualityManager } from './QualityManager.js';
 import { qualityTiers } from './quality.js';
 
 /** Light fakes of the handles a tier touches, recording what happens to them. */
-function fixture({ stored = null, dpr = 1, withTag = true, software = false } = {}) {
+function fixture({ stored = null, dpr = 1, software = false } = {}) {
   const calls = [];
   const store = new Map(stored === null ? [] : [['quentora.quality', stored]]);
   const storage = {
@@ -58,13 +58,6 @@ function fixture({ stored = null, dpr = 1, withTag = true, software = false } = 
       },
     },
   };
-  const tag = withTag ? { textContent: 'MEDIUM', classes: new Set(['hidden']) } : null;
-  if (tag) {
-    tag.classList = {
-      add: (c) => tag.classes.add(c),
-      remove: (c) => tag.classes.delete(c),
-    };
-  }
   // Compiles a tier's programs in two steps.
   const warmup = {
     done: true,
@@ -97,9 +90,11 @@ function fixture({ stored = null, dpr = 1, withTag = true, software = false } = 
     targets,
     warmup,
     software,
-    getModeTag: () => tag,
     log: { info: (line) => lines.push(line) },
   });
+  // What the overlay hears of each level the user picks: [level, flash the mode tag].
+  const heard = [];
+  manager.onLevelChange((level, flash) => heard.push([level, flash]));
   return {
     manager,
     calls,
@@ -110,7 +105,7 @@ function fixture({ stored = null, dpr = 1, withTag = true, software = false } = 
     resolution,
     single,
     pair,
-    tag,
+    heard,
     lines,
     clock,
     timing,
@@ -239,7 +234,7 @@ describe('chip selection and mirror cycle', () => {
     expect(f.store.get('quentora.quality')).toBe('uhigh');
     runAt(f, 25); // judged as a first window again
     expect(f.manager.appliedTier).toBe(2);
-    expect(f.tag.classes.has('hidden')).toBe(true);
+    expect(f.heard).toEqual([['uhigh', false]]); // no mode tag for a chip click
   });
 
   it('a chip value that is no level changes and stores nothing', () => {
@@ -251,26 +246,17 @@ describe('chip selection and mirror cycle', () => {
     expect(f.lines).toHaveLength(1);
   });
 
-  describe('mode tag', () => {
-    beforeEach(() => vi.useFakeTimers());
-    afterEach(() => vi.useRealTimers());
-
-    it('wraps from uhigh to low and shows the tag for 1800 ms after the last click', () => {
-      const f = fixture({ stored: 'uhigh' });
-      f.manager.start();
-      f.manager.cycleQuality();
-      expect(f.manager.qualityLevel).toBe('low');
-      expect(f.store.get('quentora.quality')).toBe('low');
-      expect(f.tag.textContent).toBe('LOW');
-      expect(f.tag.classes.has('hidden')).toBe(false);
-      vi.advanceTimersByTime(1000);
-      f.manager.cycleQuality();
-      expect(f.tag.textContent).toBe('MEDIUM');
-      vi.advanceTimersByTime(1700);
-      expect(f.tag.classes.has('hidden')).toBe(false);
-      vi.advanceTimersByTime(100);
-      expect(f.tag.classes.has('hidden')).toBe(true);
-    });
+  it('a mirror click wraps from uhigh to low and asks for the mode tag, click after click', () => {
+    const f = fixture({ stored: 'uhigh' });
+    f.manager.start();
+    f.manager.cycleQuality();
+    expect(f.manager.qualityLevel).toBe('low');
+    expect(f.store.get('quentora.quality')).toBe('low');
+    f.manager.cycleQuality();
+    expect(f.heard).toEqual([
+      ['low', true],
+      ['medium', true],
+    ]);
   });
 
   it.each([
@@ -284,15 +270,7 @@ describe('chip selection and mirror cycle', () => {
     f.manager.stepQuality(direction);
     expect(f.manager.qualityLevel).toBe(level);
     expect(f.store.get('quentora.quality')).toBe(level);
-    expect(f.tag.textContent).toBe(level.toUpperCase());
-  });
-
-  it('a cycle without a mode tag element still applies the level', () => {
-    const f = fixture({ stored: 'high', withTag: false });
-    f.manager.start();
-    f.manager.cycleQuality();
-    expect(f.manager.appliedTier).toBe(0);
-    expect(f.calls.at(-1)).toEqual(['mirror.real', true]);
+    expect(f.heard).toEqual([[level, true]]);
   });
 
   it('a cycle keeps the first-window rule as it was', () => {

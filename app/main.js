@@ -118,7 +118,6 @@ const quality = new QualityManager({
     vanity: world.vanityWall,
     world,
   },
-  getModeTag: () => document.getElementById('modeTag'),
 });
 
 // Overlay: VICTORY, chip, hint, mute and console.
@@ -135,8 +134,12 @@ const hud = wireHud(tub, quality, {
   },
   onSetQuality: quality.onSetQuality,
 });
-// The chip follows a level change from the press, not from the next frame.
-quality.onLevelChange(() => hud.update());
+// The chip (and, for a press, the mode tag) follows a level change from the press, not from
+// the next frame.
+quality.onLevelChange((level, flash) => {
+  hud.update();
+  if (flash) hud.flashModeTag(level);
+});
 // A press's change to the overlay is painted before the next (slow) drawn frame.
 const overlayFirst = new OverlayFirst(document, rendererProfile.software);
 overlayFirst.start();

@@ -126,7 +126,10 @@ vi.mock('../page/hud.js', () => ({
   wireHud(tub, quality, callbacks) {
     h.log.push('wireHud');
     Object.assign(h.objects, { tub, quality, callbacks });
-    return { update: record('hud.update') };
+    return {
+      update: record('hud.update'),
+      flashModeTag: (level) => h.log.push(`hud.flashModeTag ${level}`),
+    };
   },
 }));
 
@@ -321,6 +324,17 @@ describe('start-up', () => {
       expect(options.hud).toBeDefined();
       expect(options.swanMenu).toBeDefined();
     }
+  });
+
+  it('shows a level press in the chip and the mode tag at once, a chip click in the chip', async () => {
+    await startPage({ stored: 'high' });
+    const { quality, callbacks } = h.objects;
+    h.log.length = 0;
+    quality.cycleQuality();
+    expect(h.log).toEqual(['hud.update', 'hud.flashModeTag uhigh']);
+    h.log.length = 0;
+    callbacks.onSetQuality('low');
+    expect(h.log).toEqual(['hud.update']);
   });
 
   it('wires the overlay callbacks to the sound, the World and the quality level', async () => {

@@ -15,6 +15,9 @@ import {
   wheelStyle,
 } from './hudRules.js';
 
+/** How long the mode tag stays up after the last level press, in milliseconds. */
+export const MODE_TAG_MS = 1800;
+
 function byId(id) {
   return document.getElementById(id);
 }
@@ -37,6 +40,8 @@ export class Hud {
     this.controlBtn = byId('controlBtn');
     this.mobileConsole = byId('mobileConsole');
     this.hint = byId('hint');
+    this.modeTag = byId('modeTag');
+    this.modeTagTimer = null;
     this.infoBtn = byId('infoBtn');
     this.chipButtons = Array.from(document.querySelectorAll('.mc-qbtns button'));
     // Everything behind the result card, made inert while it shows.
@@ -65,6 +70,17 @@ export class Hud {
       }
     }
     if (this.consoleOpen) this.#drawConsole();
+  }
+
+  /** A level press: the level shows in the mode tag until MODE_TAG_MS after the last one. */
+  flashModeTag(level) {
+    this.modeTag.textContent = level.toUpperCase();
+    this.modeTag.classList.remove('hidden');
+    if (this.modeTagTimer !== null) clearTimeout(this.modeTagTimer);
+    this.modeTagTimer = setTimeout(() => {
+      this.modeTagTimer = null;
+      this.modeTag.classList.add('hidden');
+    }, MODE_TAG_MS);
   }
 
   isResultOpen() {

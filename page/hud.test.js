@@ -312,3 +312,21 @@ describe('console', () => {
     expect(state.knobsTurned).toBe(0);
   });
 });
+
+describe('mode tag', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it('shows each pressed level until 1.8 s after the last press', () => {
+    const hud = wire();
+    hud.flashModeTag('low');
+    expect([$('modeTag').textContent, hidden('modeTag')]).toEqual(['LOW', false]);
+    vi.advanceTimersByTime(1000);
+    hud.flashModeTag('medium');
+    expect($('modeTag').textContent).toBe('MEDIUM');
+    vi.advanceTimersByTime(1700);
+    expect(hidden('modeTag')).toBe(false);
+    vi.advanceTimersByTime(100);
+    expect(hidden('modeTag')).toBe(true);
+  });
+});
