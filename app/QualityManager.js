@@ -56,9 +56,8 @@ const rebuildKeepingPrograms = (object) =>
  * measured frame rate is poor.
  *
  * `view` supplies the window's inner size (innerWidth, innerHeight); `storage`
- * is the page's local storage or null; `targets` holds the scene objects a tier
- * touches: water, bubbles, candles, vanity (the mirror wall) and world (the lighting
- * the software floor trims). On a `software` rasteriser the run starts at the floor, and a
+ * is the page's local storage or null; `world` takes each tier's share of the scene
+ * (`applyTier`) and the software floor (`setSoftwareFloor`). On a `software` rasteriser the run starts at the floor, and a
  * new tier's programs are compiled by `warmup` (a ProgramWarmup) before its first frame
  * while the last picture stays; elsewhere a tier applies at once.
  */
@@ -74,7 +73,7 @@ export class QualityManager {
     view,
     storage,
     clock,
-    targets,
+    world,
     warmup,
     software = false,
     log = console,
@@ -89,7 +88,7 @@ export class QualityManager {
     this.view = view;
     this.storage = storage;
     this.clock = clock;
-    this.targets = targets;
+    this.world = world;
     this.warmup = warmup;
     this.software = software;
     this.log = log;
@@ -126,15 +125,13 @@ export class QualityManager {
    */
   applyTier(tier, { keepPrograms = false, firstPicture = false } = {}) {
     const row = this.tiers[tier];
-    const { water, bubbles, candles, vanity, world } = this.targets;
+    const world = this.world;
     const wasComposed = this.appliedTier >= 0 && this.usesComposer;
     this.appliedTier = tier;
     // A software rasteriser keeps the last picture until the tier's programs are ready.
     if (!this.software) this.commitPixelRatio();
     this.bloomPass.enabled = tier <= 1;
     this.fxaaPass.enabled = row.pr < 1.4 && tier < DIRECT_DRAW_TIER;
-    water.setLOD(tier >= DIRECT_DRAW_TIER);
-    bubbles.setSphereLOD(tier >= DIRECT_DRAW_TIER);
     this.#applyFrameCap();
     // Drawing directly, the chain's targets would only hold memory; they come back when used.
     if (wasComposed && !this.usesComposer) this.#releaseComposerTargets();
@@ -147,9 +144,7 @@ export class QualityManager {
       this.scene.traverse(keepPrograms ? rebuildKeepingPrograms : releasePrograms);
       world.setSoftwareFloor(floor);
     }
-    bubbles.setQuality(row.bubbleScale, row.sizeScale);
-    candles.setGlowScale(row.glowScale);
-    vanity.setMirrorReal(this.level === 'uhigh');
+    world.applyTier(row, { direct: !this.usesComposer, mirrorReal: this.level === 'uhigh' });
     // Before the first picture the canvas is free for the warm-up's own draws.
     if (this.software) this.warmup.start(!this.usesComposer, { onCanvas: firstPicture });
     this.log.info(qualityLine(tier, row));

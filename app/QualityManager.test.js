@@ -42,21 +42,14 @@ function fixture({ stored = null, dpr = 1, software = false } = {}) {
   const single = new MeshStandardMaterial();
   const pair = [new MeshBasicMaterial(), new MeshStandardMaterial()];
   scene.add(new Mesh(undefined, single), new Mesh(undefined, pair));
-  const targets = {
-    water: { setLOD: (low) => calls.push(['water.lod', low]) },
-    bubbles: {
-      setSphereLOD: (low) => calls.push(['bubbles.lod', low]),
-      setQuality: (a, s) => calls.push(['bubbles.quality', a, s]),
+  const world = {
+    softwareFloor: false,
+    setSoftwareFloor(on) {
+      this.softwareFloor = on;
+      calls.push(['world.floor', on]);
     },
-    candles: { setGlowScale: (g) => calls.push(['candles.glow', g]) },
-    vanity: { setMirrorReal: (r) => calls.push(['mirror.real', r]) },
-    world: {
-      softwareFloor: false,
-      setSoftwareFloor(on) {
-        this.softwareFloor = on;
-        calls.push(['world.floor', on]);
-      },
-    },
+    applyTier: (row, { direct, mirrorReal }) =>
+      calls.push(['world.tier', row.bubbleScale, direct ? 'direct' : 'composed', mirrorReal]),
   };
   // Compiles a tier's programs in two steps.
   const warmup = {
@@ -87,7 +80,7 @@ function fixture({ stored = null, dpr = 1, software = false } = {}) {
     view: { innerWidth: 1000, innerHeight: 500 },
     storage,
     clock,
-    targets,
+    world,
     warmup,
     software,
     log: { info: (line) => lines.push(line) },
@@ -131,12 +124,8 @@ describe('QualityManager start', () => {
     expect(f.calls).toEqual([
       ['renderer.pr', 0.9],
       ['composer.pr', 0.9],
-      ['water.lod', false],
-      ['bubbles.lod', false],
       ['world.floor', false],
-      ['bubbles.quality', 0.55, 1.3],
-      ['candles.glow', 1.15],
-      ['mirror.real', false],
+      ['world.tier', 0.55, 'composed', false],
     ]);
     expect(f.lines).toEqual(['[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)']);
     expect(f.timing.minFrameInterval).toBeCloseTo(1 / 30, 12);
@@ -161,7 +150,7 @@ describe('QualityManager start', () => {
     const f = fixture({ stored: 'low' });
     f.manager.start();
     expect([f.bloomPass.enabled, f.fxaaPass.enabled]).toEqual([false, false]);
-    expect(f.calls).toContainEqual(['water.lod', true]);
+    expect(f.calls).toContainEqual(['world.tier', 0.4, 'direct', false]);
     expect(f.lines).toEqual(['[QUENTORA] quality level 3 (pr 0.7, shadows false, bubbles x0.4)']);
   });
 });
@@ -300,7 +289,7 @@ describe('software floor and idle cap', () => {
     expect(f.manager.appliedTier).toBe(4);
     f.manager.onSetQuality('high'); // a choice of the user's starts afresh
     expect(f.manager.appliedTier).toBe(0);
-    expect(f.calls.at(-4)).toEqual(['world.floor', false]);
+    expect(f.calls.at(-2)).toEqual(['world.floor', false]);
   });
 
   it.each([
@@ -336,7 +325,7 @@ describe('adaptive downgrade', () => {
     f.calls.length = 0;
     runAt(f, 25);
     expect(f.manager.appliedTier).toBe(2);
-    expect(f.calls.at(-1)).toEqual(['mirror.real', true]);
+    expect(f.calls.at(-1)).toEqual(['world.tier', 0.55, 'composed', true]);
   });
 
   it('at low a first window of 25 applies tier 3 again and prints again', () => {

@@ -168,6 +168,20 @@ export class World {
     this.scene.environment = on ? null : this.environment;
   }
 
+  /**
+   * A quality tier's share of the scene objects: the low-detail water and bubble meshes
+   * when drawing `direct` (without the post-processing chain), the tier's bubble count and
+   * size and candle glow, and whether the mirror reflects for real.
+   * @param row the tier's row (bubbleScale, sizeScale, glowScale)
+   */
+  applyTier(row, { direct, mirrorReal }) {
+    this.water.setLOD(direct);
+    this.bubbles.setSphereLOD(direct);
+    this.bubbles.setQuality(row.bubbleScale, row.sizeScale);
+    this.candles.setGlowScale(row.glowScale);
+    this.vanityWall.setMirrorReal(mirrorReal);
+  }
+
   /** VICTORY: a burst now, and more from the frame steps until the window ends. */
   celebrate(time) {
     this.tub.startBursts(time + BURST_SECONDS);

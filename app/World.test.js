@@ -151,6 +151,35 @@ describe('frame steps', () => {
   });
 });
 
+describe('quality tiers', () => {
+  it.each([
+    [
+      'through the chain, with the real mirror',
+      { bubbleScale: 1, sizeScale: 1, glowScale: 1.3 },
+      false,
+      true,
+    ],
+    ['directly, at the floor', { bubbleScale: 0.4, sizeScale: 1.4, glowScale: 1 }, true, false],
+  ])('sets each object for a tier drawn %s', (_, row, direct, mirrorReal) => {
+    const calls = [];
+    const spy = (object, name) =>
+      vi.spyOn(object, name).mockImplementation((...args) => calls.push([name, ...args]));
+    spy(world.water, 'setLOD');
+    spy(world.bubbles, 'setSphereLOD');
+    spy(world.bubbles, 'setQuality');
+    spy(world.candles, 'setGlowScale');
+    spy(world.vanityWall, 'setMirrorReal');
+    world.applyTier(row, { direct, mirrorReal });
+    expect(calls).toEqual([
+      ['setLOD', direct],
+      ['setSphereLOD', direct],
+      ['setQuality', row.bubbleScale, row.sizeScale],
+      ['setGlowScale', row.glowScale],
+      ['setMirrorReal', mirrorReal],
+    ]);
+  });
+});
+
 describe('software floor', () => {
   /** Lights a lit shader would loop over: visible all the way up, ambient light aside. */
   function shaderLights() {

@@ -111,13 +111,7 @@ const quality = new QualityManager({
   clock: frameClock,
   software: rendererProfile.software,
   warmup: new ProgramWarmup({ renderer, scene, camera }),
-  targets: {
-    water: world.water,
-    bubbles: world.bubbles,
-    candles: world.candles,
-    vanity: world.vanityWall,
-    world,
-  },
+  world,
 });
 
 // Overlay: VICTORY, chip, hint, mute and console.

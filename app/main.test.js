@@ -100,15 +100,14 @@ vi.mock('./World.js', () => ({
       h.log.push('World');
       h.objects.world = this;
       h.objects.worldOptions = options;
-      const target = { setLOD() {}, setSphereLOD() {}, setQuality() {}, setGlowScale() {} };
-      Object.assign(this, { water: target, bubbles: target, candles: target });
-      this.vanityWall = { setMirrorReal() {}, makeSwan: record('makeSwan') };
+      this.vanityWall = { makeSwan: record('makeSwan') };
       this.softwareFloor = false;
       this.lights = { zoomLight: {} };
     }
     placePortrait() {
       h.log.push('world.placePortrait');
     }
+    applyTier() {}
     setSoftwareFloor(on) {
       this.softwareFloor = on;
     }
