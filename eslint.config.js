@@ -1,8 +1,8 @@
 // Lint for the page, its tests and the tools. Beyond the recommended rules it keeps the
 // rooms in their floors, by folder: imports run only downwards. app on top imports the
-// rest; input and page import only state; props imports scene and state; scene, sound and
-// state import none of the others. And the pure modules stay free of three.js and the
-// DOM, so Node tests reach them directly.
+// rest; input imports state and the pods' rules in props; page imports only state; props
+// imports scene and state; scene, sound and state import none of the others. And the pure
+// modules stay free of three.js and the DOM, so Node tests reach them directly.
 import js from '@eslint/js';
 import globals from 'globals';
 

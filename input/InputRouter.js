@@ -2,6 +2,7 @@
 // nearest target (mirror, towel stack, pod control, decor, pod body), otherwise it orbits the
 // camera or starts a pinch. It is the one owner of the canvas cursor.
 import { Raycaster, Vector2 } from 'three';
+import { PodGestures } from './PodGestures.js';
 import {
   applyOrbitMove,
   applyReleaseInertia,
@@ -23,7 +24,9 @@ import {
  *   cameraRig     the CameraRig record (targets, velocities, zoom)
  *   zoomLight     the hemisphere light whose intensity follows the zoom target
  *   sound         SoundEngine: `resume()` on every press
- *   world         the World: its pods, decor placer and vanity wall take presses
+ *   world         the World: its pods (driven through PodGestures, which write its tub),
+ *                 decor placer and vanity wall take presses
+ *   podGestures   (optional) the pods' gestures, made from the World by default
  *   quality       QualityManager: a mirror press cycles the level
  *   hud           the overlay: a press on a pod opens the console in a narrow window
  *   swanMenu      the "Make a swan" menu
@@ -38,6 +41,8 @@ export class InputRouter {
     this.zoomLight = options.zoomLight;
     this.sound = options.sound;
     this.pods = options.world.pods;
+    // The gestures on the pods' controls belong to the pointer routing.
+    this.podGestures = options.podGestures ?? new PodGestures(this.pods, options.world.tub);
     this.placer = options.world.placer;
     this.vanityWall = options.world.vanityWall;
     this.quality = options.quality;
@@ -187,7 +192,7 @@ export class InputRouter {
       case 'control':
         this.point.x = event.clientX;
         this.point.y = event.clientY;
-        if (!this.pods.handleDown(this.camera, this.point, this.pointerRay)) return false;
+        if (!this.podGestures.handleDown(this.camera, this.point, this.pointerRay)) return false;
         this.startDrag(event.pointerId);
         return true;
       case 'decor':
@@ -288,7 +293,7 @@ export class InputRouter {
     }
     this.point.x = event.clientX;
     this.point.y = event.clientY;
-    const r = this.pods.handleMove(this.camera, this.point, this.pointerRay);
+    const r = this.podGestures.handleMove(this.camera, this.point, this.pointerRay);
     if (r === 'idle') {
       this.setCursor(this.placer.handleHover(this.pointerNdc) ? 'grab' : 'default');
     } else {
@@ -310,7 +315,7 @@ export class InputRouter {
     if (this.dragActive && id === this.dragPointer) {
       this.dragPointer = null;
       this.dragActive = false;
-      this.pods.handleUp();
+      this.podGestures.handleUp();
       this.placer.handleUp();
       this.setCursor('default');
       const canvas = this.canvas;
@@ -347,7 +352,7 @@ export class InputRouter {
 
   onWheel(event) {
     this.updatePointerRay(event);
-    if (this.pods.handleWheel(this.pointerRay, event.deltaY)) {
+    if (this.podGestures.handleWheel(this.pointerRay, event.deltaY)) {
       event.preventDefault();
       return;
     }

@@ -13,6 +13,7 @@ const BODY = PAGE.slice(PAGE.indexOf('<body>') + 6, PAGE.indexOf('</body>'));
 let canvas;
 let rig;
 let pods;
+let podGestures;
 let placer;
 let vanityWall;
 let hud;
@@ -68,6 +69,8 @@ beforeEach(() => {
     isPodHit: vi.fn(() => false),
     pickDistance: vi.fn(() => null),
     podHitDistance: vi.fn(() => null),
+  };
+  podGestures = {
     handleDown: vi.fn(() => true),
     handleMove: vi.fn(() => 'idle'),
     handleUp: vi.fn(),
@@ -97,6 +100,7 @@ beforeEach(() => {
     zoomLight: { intensity: 0 },
     sound: { resume: vi.fn() },
     world: { pods, placer, vanityWall },
+    podGestures,
     quality,
     hud,
     swanMenu: new SwanMenu((index) => vanityWall.makeSwan(index)),
@@ -155,7 +159,7 @@ describe('orbit', () => {
     pods.pickDistance.mockReturnValue(3);
     down({ x: 500, y: 400, t: 1000 });
     up({ x: 500, y: 400, t: 1200 });
-    expect(pods.handleUp).toHaveBeenCalledTimes(1);
+    expect(podGestures.handleUp).toHaveBeenCalledTimes(1);
     expect(canvas.releasePointerCapture).toHaveBeenCalledWith(1);
     expect(canvas.style.cursor).toBe('default');
   });
@@ -228,7 +232,7 @@ describe('press arbitration', () => {
     pods.podHitDistance.mockReturnValue(4);
     down(touch({ x: 300, y: 300, t: 1000 }));
     expect(consoleOpenings()).toBe(opens ? 1 : 0);
-    expect(pods.handleDown).toHaveBeenCalledTimes(opens ? 0 : 1);
+    expect(podGestures.handleDown).toHaveBeenCalledTimes(opens ? 0 : 1);
   });
 
   it('drags a pod stick with the mouse even in a narrow window', () => {
@@ -305,7 +309,7 @@ describe('wheel and double-click', () => {
     const zoomed = wheel({ deltaY: 100, clientX: 10, clientY: 10 });
     expect(rig.zoomTarget).toBeCloseTo(Math.exp(0.18), 12);
     expect(zoomed.defaultPrevented).toBe(true);
-    pods.handleWheel.mockReturnValue(true);
+    podGestures.handleWheel.mockReturnValue(true);
     const taken = wheel({ deltaY: 100, clientX: 10, clientY: 10 });
     expect(rig.zoomTarget).toBeCloseTo(Math.exp(0.18), 12);
     expect(taken.defaultPrevented).toBe(true);

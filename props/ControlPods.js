@@ -1,7 +1,7 @@
-// The excavator rig beside the tub: two pods whose joysticks and knobs steer the five
-// controls through the tub's owner, and whose sticks and knobs show the values whoever
-// set them. Also answers how near the pointer's ray comes to a control or to any part of
-// a pod, and offers the pods as decor surfaces.
+// The excavator rig beside the tub: two pods whose joysticks and knobs show the five
+// controls' values, whoever set them (the pointer's gestures on them live with the pointer
+// routing). Answers which control the pointer's ray picks, how near it comes to a control
+// or to any part of a pod, and where a knob is on screen; offers the pods as decor surfaces.
 import {
   BoxGeometry,
   CylinderGeometry,
@@ -15,17 +15,7 @@ import {
 import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
 import { layFlat, makeLabelPlate } from './labelPlate.js';
 import { makePodTexture } from './podTexture.js';
-import {
-  STICK_MAX_TILT,
-  joystickTilt,
-  joystickValue,
-  knobRotation,
-  knobValue,
-  stickLeanFromChange,
-  tiltEaseRate,
-  unwrapAngle,
-  wheelStep,
-} from './podRules.js';
+import { STICK_MAX_TILT, knobRotation, stickLeanFromChange, tiltEaseRate } from './podRules.js';
 
 export { KNOB_TURNS, STICK_MAX_TILT } from './podRules.js';
 
@@ -75,7 +65,6 @@ const POD_LAYOUT = {
 };
 
 const _worldPos = new Vector3();
-const _screen = { x: 0, y: 0 };
 
 function podMaterials() {
   return {
@@ -104,7 +93,7 @@ function nearestDistance(hits) {
 }
 
 export class ControlPods {
-  /** @param tub the tub's state owner: read every frame, written by drags and wheel steps */
+  /** @param tub the tub's state owner, read every frame */
   constructor(tub) {
     this.tub = tub;
     this.group = new Group();
@@ -113,7 +102,6 @@ export class ControlPods {
     this.pods = [];
     this.pickJoy = new Map();
     this.pickKnob = new Map();
-    this.drag = null;
     this._joyMeshes = [];
     this._knobMeshes = [];
     this._controlMeshes = [];
@@ -132,16 +120,6 @@ export class ControlPods {
     }
   }
 
-  /** A wheel notch over a knob; true when the knob took the event. */
-  handleWheel(raycaster, deltaY) {
-    if (this.drag) return false;
-    const knob = this.#hitKnob(raycaster);
-    if (!knob) return false;
-    this.tub.set(knob.key, wheelStep(this.tub.value(knob.key), deltaY), 'wheel');
-    this.syncKnob(knob);
-    return true;
-  }
-
   syncKnob(knob) {
     knob.mesh.rotation.z = knobRotation(this.tub.value(knob.key));
   }
@@ -155,65 +133,14 @@ export class ControlPods {
     return knob ? { kind: 'knob', joy: null, knob } : null;
   }
 
-  /** The knob's centre in window pixels. */
-  knobCenterScreen(camera, knob) {
-    const c = this.#projectKnob(camera, knob, _screen);
-    return { x: c.x, y: c.y };
+  /** The knob's centre in window pixels, written into `out`. */
+  knobCenterScreen(camera, knob, out = { x: 0, y: 0 }) {
+    return this.#projectKnob(camera, knob, out);
   }
 
-  handleDown(camera, point, raycaster) {
-    const hit = this.pick(raycaster);
-    if (!hit) return false;
-    // Only one drag at a time: a press that finds one still open finishes it first.
-    if (this.drag) this.handleUp();
-    const drag = {
-      kind: hit.kind,
-      joy: hit.joy,
-      knob: hit.knob,
-      startX: point.x,
-      startY: point.y,
-      v0: 0,
-      lastAngle: 0,
-      accumulated: 0,
-    };
-    const key = hit.joy ? hit.joy.key : hit.knob.key;
-    drag.v0 = this.tub.value(key);
-    if (hit.knob) {
-      const c = this.#projectKnob(camera, hit.knob, _screen);
-      drag.lastAngle = Math.atan2(point.y - c.y, point.x - c.x);
-    }
-    this.tub.beginGesture(key);
-    this.drag = drag;
-    return true;
-  }
-
-  handleMove(camera, point, raycaster) {
-    const drag = this.drag;
-    if (!drag) return this.#hitKnob(raycaster) ? 'hover' : 'idle';
-
-    if (drag.joy) {
-      const dy = drag.startY - point.y; // positive upwards on screen
-      this.tub.set(drag.joy.key, joystickValue(drag.v0, dy), 'stickDrag');
-      drag.joy.targetTilt = joystickTilt(dy);
-      return 'dragging';
-    }
-
-    const knob = drag.knob;
-    const c = this.#projectKnob(camera, knob, _screen);
-    const angle = Math.atan2(point.y - c.y, point.x - c.x);
-    drag.accumulated += unwrapAngle(angle - drag.lastAngle);
-    drag.lastAngle = angle;
-    this.tub.set(knob.key, knobValue(drag.v0, drag.accumulated), 'knobDrag');
-    this.syncKnob(knob);
-    return 'dragging';
-  }
-
-  handleUp() {
-    const drag = this.drag;
-    if (!drag) return;
-    this.tub.endGesture(drag.joy ? drag.joy.key : drag.knob.key);
-    if (drag.joy) drag.joy.targetTilt = 0; // the stick springs back; the value stays
-    this.drag = null;
+  /** The knob under the ray, or null. */
+  knobAt(raycaster) {
+    return this.#hitKnob(raycaster);
   }
 
   pickDistance(raycaster) {
@@ -234,23 +161,20 @@ export class ControlPods {
   }
 
   /**
-   * Shows the tub's values: each knob takes its angle, and a stick that keys or a pad push,
-   * or whose value the console is changing, leans that way; then every stick eases towards
-   * its lean.
+   * Shows the tub's values: each knob takes its angle, and a stick leans as the tub says
+   * (a drag, held keys or a pad push), or else towards the change another writer (the
+   * console) makes; then every stick eases towards its lean, faster while it is held.
    */
   update(dt) {
-    const dragging = this.drag !== null && this.drag.joy !== null;
-    const rate = tiltEaseRate(dt, dragging);
     for (let i = 0; i < this.knobs.length; i++) this.syncKnob(this.knobs[i]);
     for (let i = 0; i < this.joysticks.length; i++) {
       const joy = this.joysticks[i];
       const value = this.tub.value(joy.key);
-      if (!dragging || this.drag.joy !== joy) {
-        const lean = this.tub.leanOf(joy.key);
-        joy.targetTilt =
-          lean !== 0 ? -lean * STICK_MAX_TILT : stickLeanFromChange(value - joy.lastValue, dt);
-      }
+      const lean = this.tub.leanOf(joy.key);
+      joy.targetTilt =
+        lean !== 0 ? -lean * STICK_MAX_TILT : stickLeanFromChange(value - joy.lastValue, dt);
       joy.lastValue = value;
+      const rate = tiltEaseRate(dt, this.tub.isInGesture(joy.key));
       joy.pivot.rotation.x += (joy.targetTilt - joy.pivot.rotation.x) * rate;
     }
   }

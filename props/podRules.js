@@ -35,10 +35,13 @@ export function joystickValue(v0, dy) {
   return clamp01(v0 + dy / STICK_SWEEP_PX);
 }
 
-/** Stick lean for a drag of `dy` pixels upwards: up tilts the top back (negative). */
-export function joystickTilt(dy) {
+/**
+ * A stick's lean (−1 to 1, as a held key or a pad push gives it) for a drag of `dy` pixels
+ * upwards: up leans it up, fully from STICK_FULL_TILT_PX on.
+ */
+export function joystickLean(dy) {
   if (dy === 0 || !Number.isFinite(dy)) return 0;
-  return clamp01(Math.abs(dy) / STICK_FULL_TILT_PX) * -Math.sign(dy) * STICK_MAX_TILT;
+  return clamp01(Math.abs(dy) / STICK_FULL_TILT_PX) * Math.sign(dy);
 }
 
 /** Knob value after turning `accumulated` radians (clockwise on screen positive) from `v0`. */

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
-  joystickTilt,
+  joystickLean,
   joystickValue,
   knobRotation,
   knobValue,
@@ -23,17 +23,17 @@ describe('unwrapAngle', () => {
 
 describe('joystick', () => {
   it.each([
-    // v0, dy (px up), value, tilt
-    [0.2, 300, 1, -0.55],
-    [0.2, 130, 0.85, -0.55],
-    [0.4, 65, 0.725, -0.275],
-    [0.4, -65, 0.075, 0.275],
-    [0.4, -130, 0, 0.55],
-    [1, 100, 1, -0.55 * (100 / 130)],
+    // v0, dy (px up), value, lean
+    [0.2, 300, 1, 1],
+    [0.2, 130, 0.85, 1],
+    [0.4, 65, 0.725, 0.5],
+    [0.4, -65, 0.075, -0.5],
+    [0.4, -130, 0, -1],
+    [1, 100, 1, 100 / 130],
     [0.4, 0, 0.4, 0],
-  ])('from %f dragged %f px up: value %f, tilt %f', (v0, dy, value, tilt) => {
+  ])('from %f dragged %f px up: value %f, lean %f', (v0, dy, value, lean) => {
     expect(joystickValue(v0, dy)).toBeCloseTo(value, 12);
-    expect(joystickTilt(dy)).toBeCloseTo(tilt, 12);
+    expect(joystickLean(dy)).toBeCloseTo(lean, 12);
   });
 
   it('eases faster while dragged and never overshoots', () => {
