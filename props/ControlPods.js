@@ -15,7 +15,15 @@ import {
 import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
 import { layFlat, makeLabelPlate } from './labelPlate.js';
 import { makePodTexture } from './podTexture.js';
-import { STICK_MAX_TILT, knobRotation, stickLeanFromChange, tiltEaseRate } from './podRules.js';
+import {
+  POD_PLACEMENTS,
+  STICK_BALL_HEIGHT,
+  STICK_PIVOT,
+  STICK_MAX_TILT,
+  knobRotation,
+  stickLeanFromChange,
+  tiltEaseRate,
+} from './podRules.js';
 
 export { KNOB_TURNS, STICK_MAX_TILT } from './podRules.js';
 
@@ -27,30 +35,6 @@ export const pickMaterial = new MeshBasicMaterial({
   depthWrite: false,
   depthTest: false,
 });
-
-// Where the pods stand, per layout: [position, rotation (XYZ)] for the left and right pod.
-const PLACEMENTS = {
-  landscape: [
-    [
-      [-3.4, 0, 0.59],
-      [0.012, 0.45, 0.016],
-    ],
-    [
-      [3.46, 0, 1.1],
-      [-0.01, -0.5, -0.012],
-    ],
-  ],
-  portrait: [
-    [
-      [-1.95, 0, -2.5],
-      [0.02, 0.9, 0.02],
-    ],
-    [
-      [1.95, 0, -2.45],
-      [-0.014, -0.9, -0.014],
-    ],
-  ],
-};
 
 // Which controls each pod carries.
 const POD_LAYOUT = {
@@ -112,7 +96,7 @@ export class ControlPods {
   }
 
   setLayout(portrait) {
-    const placements = portrait ? PLACEMENTS.portrait : PLACEMENTS.landscape;
+    const placements = portrait ? POD_PLACEMENTS.portrait : POD_PLACEMENTS.landscape;
     for (let i = 0; i < this.pods.length; i++) {
       const [position, rotation] = placements[i];
       this.pods[i].position.fromArray(position);
@@ -216,19 +200,19 @@ export class ControlPods {
 
   #buildJoystick(pod, m, key) {
     const base = new Mesh(new CylinderGeometry(0.15, 0.18, 0.08, 24), m.gold);
-    base.position.set(0.2, 1.16, 0.02);
+    base.position.set(STICK_PIVOT[0], 1.16, STICK_PIVOT[2]);
     pod.add(base);
 
     const pivot = new Group();
-    pivot.position.set(0.2, 1.2, 0.02);
+    pivot.position.fromArray(STICK_PIVOT);
     const shaft = new Mesh(new CylinderGeometry(0.028, 0.034, 0.4, 14), m.steel);
     shaft.position.set(0, 0.2, 0);
     shaft.castShadow = true;
     const ball = new Mesh(new SphereGeometry(0.09, 20, 20), m.red);
-    ball.position.set(0, 0.44, 0);
+    ball.position.set(0, STICK_BALL_HEIGHT, 0);
     ball.castShadow = true;
     const pickSphere = makePickSphere();
-    pickSphere.position.set(0, 0.44, 0);
+    pickSphere.position.set(0, STICK_BALL_HEIGHT, 0);
     pivot.add(shaft, ball, pickSphere);
     pod.add(pivot);
 

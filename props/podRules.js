@@ -7,6 +7,34 @@ export const KNOB_TURNS = 2.5;
 /** Largest joystick tilt, radians. */
 export const STICK_MAX_TILT = 0.55;
 
+// Where the pods stand, per layout: [position, rotation (XYZ)] for the left and right pod.
+export const POD_PLACEMENTS = Object.freeze({
+  landscape: [
+    [
+      [-3.4, 0, 0.59],
+      [0.012, 0.45, 0.016],
+    ],
+    [
+      [3.46, 0, 1.1],
+      [-0.01, -0.5, -0.012],
+    ],
+  ],
+  portrait: [
+    [
+      [-1.95, 0, -2.5],
+      [0.02, 0.9, 0.02],
+    ],
+    [
+      [1.95, 0, -2.45],
+      [-0.014, -0.9, -0.014],
+    ],
+  ],
+});
+
+/** A joystick's pivot in its pod's own frame, and its ball's height above the pivot. */
+export const STICK_PIVOT = Object.freeze([0.2, 1.2, 0.02]);
+export const STICK_BALL_HEIGHT = 0.44;
+
 /** Pixels of vertical drag that sweep a joystick over its whole range. */
 export const STICK_SWEEP_PX = 200;
 /** Pixels of vertical drag after which a stick leans fully. */

@@ -8,6 +8,8 @@ import { extname, join, normalize, resolve } from 'node:path';
 import { Euler, Matrix4, PerspectiveCamera, Vector3 } from 'three';
 import { chromium } from 'playwright-core';
 import { afterAll, beforeAll } from 'vitest';
+import { LANDSCAPE, LOOK_TARGET, createCameraRig, placeCamera } from '../../input/cameraRig.js';
+import { POD_PLACEMENTS, STICK_BALL_HEIGHT, STICK_PIVOT } from '../../props/podRules.js';
 import { CHROMIUM_FLAGS } from '../../tools/benchmark/lib/chromiumFlags.js';
 
 /** The line the page prints each time it applies a quality tier; group 1 is the tier. */
@@ -159,9 +161,8 @@ export function useBrowserSession(serverOptions) {
 
 /** Window pixels of a world point seen from the camera's landscape rest pose. */
 export function screenOf(world, { width, height } = { width: 1280, height: 800 }) {
-  const camera = new PerspectiveCamera(42, width / height, 0.1, 60);
-  camera.position.set(0.2 + 7.3 * Math.sin(0.15), 5.7, 7.3 * Math.cos(0.15));
-  camera.lookAt(0.2, 0.5, 0);
+  const camera = new PerspectiveCamera(LANDSCAPE.fov, width / height, 0.1, 60);
+  placeCamera(createCameraRig(), camera, LOOK_TARGET);
   camera.updateMatrixWorld();
   const p = new Vector3(...world).project(camera);
   return { x: (p.x * 0.5 + 0.5) * width, y: (-p.y * 0.5 + 0.5) * height };
@@ -248,11 +249,12 @@ export async function dragMouse(page, from, to, { steps = 12, button = 'left' } 
 }
 
 /** The pods in the landscape layout. */
-export const LEFT_POD = { position: [-3.4, 0, 0.59], rotation: [0.012, 0.45, 0.016] };
-export const RIGHT_POD = { position: [3.46, 0, 1.1], rotation: [-0.01, -0.5, -0.012] };
+const [[leftAt, leftTurn], [rightAt, rightTurn]] = POD_PLACEMENTS.landscape;
+export const LEFT_POD = { position: leftAt, rotation: leftTurn };
+export const RIGHT_POD = { position: rightAt, rotation: rightTurn };
 
 /** The DRAIN stick's ball, in the right pod's own frame. */
-export const DRAIN_BALL = [0.2, 1.2 + 0.44, 0.02];
+export const DRAIN_BALL = [STICK_PIVOT[0], STICK_PIVOT[1] + STICK_BALL_HEIGHT, STICK_PIVOT[2]];
 /** The verdict VICTORY gives once the tub is nearly drained. */
 export const DRAINED = 'Victory in a nearly drained tub. The board is concerned, but impressed.';
 

@@ -4,6 +4,7 @@ import { PerspectiveCamera, Raycaster, Scene, Vector2, Vector3 } from 'three';
 import { vi } from 'vitest';
 import { PodGestures } from '../../input/PodGestures.js';
 import { ControlPods } from '../../props/ControlPods.js';
+import { STICK_BALL_HEIGHT } from '../../props/podRules.js';
 import { Tub } from '../../state/Tub.js';
 
 export const WIDTH = 1280;
@@ -47,7 +48,7 @@ export function makeRig(values = {}) {
   const joy = (key) => pods.joysticks.find((j) => j.key === key);
   const ballOf = (key) => {
     scene.updateMatrixWorld();
-    return joy(key).pivot.localToWorld(new Vector3(0, 0.44, 0));
+    return joy(key).pivot.localToWorld(new Vector3(0, STICK_BALL_HEIGHT, 0));
   };
   const centreOf = (key) => pods.knobCenterScreen(camera, knob(key));
 
