@@ -128,7 +128,8 @@ describe('start-up in the browser', () => {
     page.on('console', (msg) => lines.push(msg.text()));
     try {
       await page.goto(session.server.url, { waitUntil: 'load' });
-      await page.waitForTimeout(500);
+      // the script ends at the renderer it cannot make
+      await expect.poll(() => errors.length).toBeGreaterThan(0);
       expect(errors.map((e) => e.message)).toEqual([expect.stringMatching(/WebGL context/)]);
       expect(await page.locator('#stage canvas').count()).toBe(0);
       expect(lines.filter((l) => QUALITY_LINE.test(l))).toEqual([]);

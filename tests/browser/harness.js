@@ -93,6 +93,30 @@ export function launchChromium() {
  * need a richer tier; `beforeGoto(page)` may set up routes or scripts first.
  * The result collects console lines and page errors.
  */
+/**
+ * Installed in every page the tests open: the one PNG decoder, for measurements of
+ * screenshots made inside the page. `decodePng(base64)` resolves to the image's width and
+ * height and `pixels(x, y, w, h)`, the RGBA bytes of a region (the whole image by default).
+ */
+function installPngDecoder() {
+  window.decodePng = async (base64) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${base64}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const ctx = canvas.getContext('2d');
+    ctx.drawImage(image, 0, 0);
+    const { width, height } = image;
+    return {
+      width,
+      height,
+      pixels: (x = 0, y = 0, w = width, h = height) => ctx.getImageData(x, y, w, h).data,
+    };
+  };
+}
+
 export async function openPage(
   browser,
   server,
@@ -110,6 +134,7 @@ export async function openPage(
     viewport: { width, height },
     deviceScaleFactor,
   });
+  await context.addInitScript(installPngDecoder);
   if (renderer)
     await context.addInitScript((known) => (globalThis.quentoraRenderer = known), renderer);
   if (Object.keys(storage).length > 0) {
@@ -171,19 +196,9 @@ export function screenOf(world, { width, height } = { width: 1280, height: 800 }
 /** Mean absolute pixel difference of two page screenshots, 0 to 255. */
 export async function screenshotDifference(page, a, b) {
   return page.evaluate(
-    async ([urlA, urlB]) => {
-      const pixels = async (url) => {
-        const image = new Image();
-        image.src = url;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        canvas.width = image.width;
-        canvas.height = image.height;
-        const ctx = canvas.getContext('2d');
-        ctx.drawImage(image, 0, 0);
-        return ctx.getImageData(0, 0, image.width, image.height).data;
-      };
-      const [pa, pb] = await Promise.all([pixels(urlA), pixels(urlB)]);
+    async (encoded) => {
+      const images = await Promise.all(encoded.map((b64) => window.decodePng(b64)));
+      const [pa, pb] = images.map((image) => image.pixels());
       let sum = 0;
       for (let i = 0; i < pa.length; i += 4) {
         sum += Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]);
@@ -191,7 +206,7 @@ export async function screenshotDifference(page, a, b) {
       }
       return sum / ((pa.length / 4) * 3);
     },
-    [a, b].map((png) => `data:image/png;base64,${png.toString('base64')}`),
+    [a, b].map((png) => png.toString('base64')),
   );
 }
 

@@ -238,18 +238,11 @@ async function expectStartedAndDrawing(session, tier, { puddleFilm = true } = {}
 function patchMedians(page, png, patches) {
   return page.evaluate(
     async ([b64, squares]) => {
-      const image = new Image();
-      image.src = `data:image/png;base64,${b64}`;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const ctx = canvas.getContext('2d');
-      ctx.drawImage(image, 0, 0);
+      const image = await window.decodePng(b64);
       const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
       return squares.map(({ x, y, half }) => {
         const size = 2 * half;
-        const { data } = ctx.getImageData(Math.round(x - half), Math.round(y - half), size, size);
+        const data = image.pixels(Math.round(x - half), Math.round(y - half), size, size);
         const channels = { r: [], g: [], b: [], light: [], cool: [] };
         for (let i = 0; i < data.length; i += 4) {
           const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
@@ -271,15 +264,7 @@ function turquoiseShares(page, pngs) {
   return page.evaluate(
     async ([encoded, margin]) => {
       const share = async (b64) => {
-        const image = new Image();
-        image.src = `data:image/png;base64,${b64}`;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        canvas.width = image.width;
-        canvas.height = image.height;
-        const ctx = canvas.getContext('2d');
-        ctx.drawImage(image, 0, 0);
-        const { data } = ctx.getImageData(0, 0, image.width, image.height);
+        const data = (await window.decodePng(b64)).pixels();
         let hits = 0;
         for (let i = 0; i < data.length; i += 4) {
           if (data[i + 1] - data[i] > margin && data[i + 2] - data[i] > margin) hits += 1;

@@ -4,7 +4,13 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { DIST, QUALITY_LINE, useBrowserSession, waitForConsole } from './harness.js';
+import {
+  DIST,
+  QUALITY_LINE,
+  animationFrames,
+  useBrowserSession,
+  waitForConsole,
+} from './harness.js';
 
 const CLIP = '/audio/jacuzzi-ambience.mp3';
 // 669 frames of 1152 samples at 32 kHz; decoders that trim the encoder's gapless
@@ -98,7 +104,8 @@ describe('ambience in the browser', () => {
       await expect.poll(async () => (await audioRecord(page)).loops, { timeout: 30000 }).toBe(1);
 
       await pressStage(900, 160);
-      await page.waitForTimeout(500);
+      // the press's handler has run once the next frames are drawn
+      await animationFrames(page, 3);
       const record = await audioRecord(page);
       expect(record.contexts).toBe(1);
       expect(record.loops).toBe(1);
