@@ -107,14 +107,14 @@ export class World {
     }
     this.plainMaterials = new PlainMaterials(scene);
     this.placer = new DecorPlacer(this.#decorEntries(), camera);
-    this.placer.setPlacementTargets([
+    this.placer.setSurfaces([
       this.room.floor,
       this.tubParts.group,
       this.water.mesh,
       ...this.room.movables,
       ...this.candles.movables,
-      ...this.pods.getPlacementTargets(),
-      ...this.vanityWall.placementMeshes,
+      ...this.pods.surfaces,
+      ...this.vanityWall.surfaces,
       ...this.vanityWall.shelfMovables,
     ]);
   }

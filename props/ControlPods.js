@@ -140,7 +140,8 @@ export class ControlPods {
     return this.podHitDistance(raycaster) !== null;
   }
 
-  getPlacementTargets() {
+  /** What decor can stand on: the pods' bodies. */
+  get surfaces() {
     return this.pods;
   }
 

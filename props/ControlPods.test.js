@@ -151,6 +151,6 @@ describe('layout', () => {
     expect(rig.pods.pods[1].rotation.y).toBe(-0.9);
     rig.pods.setLayout(false);
     expect(rig.pods.pods.map((p) => p.position)).toEqual(landscape);
-    expect(rig.pods.getPlacementTargets()).toBe(rig.pods.pods);
+    expect(rig.pods.surfaces).toBe(rig.pods.pods);
   });
 });

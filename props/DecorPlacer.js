@@ -88,7 +88,7 @@ export class DecorPlacer {
     this.settleRay = new Raycaster(undefined, undefined, 0, SETTLE_RAY_REACH);
     this.settleRay.camera = camera;
     this.plane = new Plane();
-    this.placementTargets = [];
+    this.surfaces = [];
     this.active = null;
     this.dragging = false;
     this.hoveringDecor = false;
@@ -99,10 +99,11 @@ export class DecorPlacer {
     this.supportCache = new SupportCache(SETTLE_RAY_REACH, camera);
   }
 
-  setPlacementTargets(targets) {
-    this.placementTargets = Array.from(targets);
+  /** What decor can stand on (floor, tub, water, pods, shelves and the decor itself). */
+  setSurfaces(surfaces) {
+    this.surfaces = Array.from(surfaces);
     // every settling and surface ray is cast against these
-    accelerateRaycasts(this.placementTargets);
+    accelerateRaycasts(this.surfaces);
   }
 
   consumeShadowDirty() {
@@ -248,7 +249,7 @@ export class DecorPlacer {
   }
 
   updateSupport(dt, time) {
-    this.supportCache.refresh(this.placementTargets);
+    this.supportCache.refresh(this.surfaces);
     const items = this.items;
     for (let i = 0; i < items.length; i++) {
       const item = items[i];
@@ -263,9 +264,9 @@ export class DecorPlacer {
    * of its caps' fans, only to throw them all away.
    */
   castPast(ray, root, hits) {
-    const targets = this.placementTargets;
-    for (let i = 0; i < targets.length; i++) {
-      if (targets[i] !== root) ray.intersectObject(targets[i], true, hits);
+    const surfaces = this.surfaces;
+    for (let i = 0; i < surfaces.length; i++) {
+      if (surfaces[i] !== root) ray.intersectObject(surfaces[i], true, hits);
     }
     return hits;
   }

@@ -74,7 +74,7 @@ function makeRoom() {
     movables.map((obj) => ({ obj, floorOnly: obj === puddle })),
     camera,
   );
-  placer.setPlacementTargets([floor, tub, water, ...movables]);
+  placer.setSurfaces([floor, tub, water, ...movables]);
   const indexOf = (obj) => placer.items.findIndex((item) => item.obj === obj);
   return { scene, camera, placer, bench, otherBench, puddle, cabinet, candleSet, water, indexOf };
 }

@@ -78,7 +78,7 @@ export function buildVanityWall() {
   const materials = makeWallMaterials();
   const wall = new Group();
   const content = new Group();
-  const placementMeshes = [];
+  const surfaces = [];
   const shelfMovables = [];
   const towelStacks = [];
 
@@ -137,7 +137,7 @@ export function buildVanityWall() {
     const board = new Mesh(new RoundedBoxGeometry(2.1, 0.07, 0.4, 2, 0.02), materials.wood);
     board.position.set(x, boardY, zb);
     content.add(board);
-    placementMeshes.push(board);
+    surfaces.push(board);
     for (const side of [-1, 1]) {
       const bracket = new Mesh(
         new RoundedBoxGeometry(0.06, 0.3, 0.32, 2, 0.015),
@@ -225,7 +225,7 @@ export function buildVanityWall() {
   setMirrorReal(false);
   return {
     group: wall,
-    placementMeshes,
+    surfaces,
     shelfMovables,
     towelStacks,
     lampLights,

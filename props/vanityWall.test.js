@@ -100,7 +100,7 @@ describe('buildVanityWall', () => {
 
   // a 14-sided roll is a little narrower than its radius, so it may sit a few thousandths high
   it('stands every shelf item on its board', () => {
-    const boards = wall.placementMeshes.map((board) => new Box3().setFromObject(board));
+    const boards = wall.surfaces.map((board) => new Box3().setFromObject(board));
     expect(wall.shelfMovables).toHaveLength(15);
     for (const holder of wall.shelfMovables) {
       const box = new Box3().setFromObject(holder);
