@@ -1,6 +1,18 @@
 // The scene's contents: every light and scene object, built once in start-up order, and
 // the frame's scene steps in their fixed order. The renderer, the composer, the camera's
 // motion and input live elsewhere; a Node test or the benchmark builds this same World.
+//
+// What a scene object is (tub, water, bubbles, steam, pods, candles, vanity wall, room,
+// puddle film, night dome, jet glow decals), written down here once:
+//   - it is built with plain values and the few collaborators it needs (the tub's state for
+//     the pods, the tub's jets for the decals): it imports nothing of app/, input/ or page/;
+//   - `group` is what it adds to the scene; World adds it, once, in the order above;
+//   - `update(dt, time, …)` (seconds, the frame's capped step and frame-clock time, then
+//     what it reads of the tub) advances it; World.update calls it in the frame's order;
+//   - its share of a quality tier (`setQuality`, `setLOD`, `setGlowScale`,
+//     `setMirrorReal`, …) comes through World.applyTier, the software floor through
+//     World.setSoftwareFloor;
+//   - it lives as long as the page: nothing is torn down, so it has no dispose.
 import { ControlPods } from '../props/ControlPods.js';
 import { DecorPlacer } from '../props/DecorPlacer.js';
 import { buildCandles } from '../props/candles.js';
