@@ -98,7 +98,7 @@ export function launchChromium() {
  * screenshots made inside the page. `decodePng(base64)` resolves to the image's width and
  * height and `pixels(x, y, w, h)`, the RGBA bytes of a region (the whole image by default).
  */
-function installPngDecoder() {
+export function installPngDecoder() {
   window.decodePng = async (base64) => {
     const image = new Image();
     image.src = `data:image/png;base64,${base64}`;

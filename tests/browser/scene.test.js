@@ -7,6 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
   QUALITY_LINE,
   firstFrameDrawn,
+  installPngDecoder,
   screenOf,
   useBrowserSession,
   waitForConsole,
@@ -148,6 +149,7 @@ function usePage(level, { renderer = 'gpu', steady = false } = {}) {
       [level, renderer],
     );
     await context.addInitScript(installGlProbe, PROGRAM_MARKS);
+    await context.addInitScript(installPngDecoder);
     const page = await context.newPage();
     const consoleLines = [];
     const errors = [];

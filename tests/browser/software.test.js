@@ -133,10 +133,10 @@ describe('on a software rasteriser', () => {
         const chip = await page.locator('.mc-qbtns button.on').getAttribute('data-q');
         expect(chip).toBe('high');
         expect(tiers()).toEqual([4, 0]);
-        // Its programs compile behind the last picture, their progress shown under the tag.
+        // Its programs compile behind the last picture, their progress shown under the tag
+        // (how far it has got by now depends on how quick the compiles are).
         const tierBar = page.locator('#tierProgress');
         await tierBar.waitFor({ state: 'visible' });
-        expect(Number(await tierBar.getAttribute('aria-valuenow'))).toBeLessThan(100);
         // Too slow here, "high" goes down to tier 3 and then to the floor again; every
         // picture on the way, each new tier's programs compiled behind the last one, shows
         // the scene.
