@@ -25,6 +25,7 @@ const DOM_GLOBALS = ['window', 'document', 'navigator', 'localStorage', 'HTMLEle
 
 /** Each room, and the rooms above or beside it that it must not import. */
 const FLOORS = [
+  ['app', []],
   ['state', ['app', 'input', 'page', 'props', 'scene', 'sound']],
   ['scene', ['app', 'input', 'page', 'props', 'sound', 'state']],
   ['props', ['app', 'input', 'page', 'sound']],
@@ -35,14 +36,16 @@ const FLOORS = [
 
 const NO_THREE = { group: ['three', 'three/*'], message: 'Pure rules stay free of three.js.' };
 
-/** The import patterns a file of `room` may not use (plus three.js for a pure one). */
-function restrictedFor(room, pure) {
-  const [, above] = FLOORS.find(([name]) => name === room);
-  const layer = {
-    group: above.map((name) => `**/${name}/**`),
-    message: `${room}/ imports only what stands below it: what it needs from above comes in through its constructor.`,
-  };
-  return pure ? [layer, NO_THREE] : [layer];
+/** The import patterns a file of `room` may not use: the rooms `above` it, and three.js if `pure`. */
+function restrictedFor(room, above, pure) {
+  const patterns = pure ? [NO_THREE] : [];
+  if (above.length > 0) {
+    patterns.unshift({
+      group: above.map((name) => `**/${name}/**`),
+      message: `${room}/ imports only what stands below it: what it needs from above comes in through its constructor.`,
+    });
+  }
+  return patterns;
 }
 
 export default [
@@ -63,10 +66,10 @@ export default [
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   // The floors: each room's own files, tests aside (a test may reach up for a fixture).
-  ...FLOORS.map(([room]) => ({
+  ...FLOORS.filter(([, above]) => above.length > 0).map(([room, above]) => ({
     files: [`${room}/**/*.js`],
     ignores: ['**/*.test.js'],
-    rules: { 'no-restricted-imports': ['error', { patterns: restrictedFor(room, false) }] },
+    rules: { 'no-restricted-imports': ['error', { patterns: restrictedFor(room, above, false) }] },
   })),
   {
     files: PURE_RULES,
@@ -75,14 +78,9 @@ export default [
     rules: { 'no-restricted-globals': ['error', ...DOM_GLOBALS] },
   },
   // A pure module keeps its room's floor and stays free of three.js too.
-  ...FLOORS.map(([room]) => ({
+  ...FLOORS.map(([room, above]) => ({
     files: [`${room}/**/*Rules.js`, ...PURE_RULES.filter((file) => file.startsWith(`${room}/`))],
     ignores: ['**/*.test.js'],
-    rules: { 'no-restricted-imports': ['error', { patterns: restrictedFor(room, true) }] },
+    rules: { 'no-restricted-imports': ['error', { patterns: restrictedFor(room, above, true) }] },
   })),
-  {
-    files: ['app/**/*Rules.js', 'app/quality.js', 'app/frameTiming.js', 'app/rendererProfile.js'],
-    ignores: ['**/*.test.js'],
-    rules: { 'no-restricted-imports': ['error', { patterns: [NO_THREE] }] },
-  },
 ];
