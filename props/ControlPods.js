@@ -113,18 +113,22 @@ export class ControlPods {
     const joyHits = this.#cast(raycaster, this._joyMeshes);
     const joy = joyHits.length > 0 ? this.pickJoy.get(joyHits[0].object) : undefined;
     if (joy) return { kind: 'joy', joy, knob: null };
-    const knob = this.#hitKnob(raycaster);
+    const knob = this.knobAt(raycaster);
     return knob ? { kind: 'knob', joy: null, knob } : null;
   }
 
   /** The knob's centre in window pixels, written into `out`. */
   knobCenterScreen(camera, knob, out = { x: 0, y: 0 }) {
-    return this.#projectKnob(camera, knob, out);
+    knob.mesh.getWorldPosition(_worldPos).project(camera);
+    out.x = (_worldPos.x * 0.5 + 0.5) * window.innerWidth;
+    out.y = (-_worldPos.y * 0.5 + 0.5) * window.innerHeight;
+    return out;
   }
 
   /** The knob under the ray, or null. */
   knobAt(raycaster) {
-    return this.#hitKnob(raycaster);
+    const hits = this.#cast(raycaster, this._knobMeshes);
+    return hits.length > 0 ? (this.pickKnob.get(hits[0].object) ?? null) : null;
   }
 
   pickDistance(raycaster) {
@@ -167,18 +171,6 @@ export class ControlPods {
   #cast(raycaster, meshes) {
     this._hits.length = 0;
     return raycaster.intersectObjects(meshes, false, this._hits);
-  }
-
-  #hitKnob(raycaster) {
-    const hits = this.#cast(raycaster, this._knobMeshes);
-    return hits.length > 0 ? (this.pickKnob.get(hits[0].object) ?? null) : null;
-  }
-
-  #projectKnob(camera, knob, out) {
-    knob.mesh.getWorldPosition(_worldPos).project(camera);
-    out.x = (_worldPos.x * 0.5 + 0.5) * window.innerWidth;
-    out.y = (-_worldPos.y * 0.5 + 0.5) * window.innerHeight;
-    return out;
   }
 
   #buildPod(side) {
