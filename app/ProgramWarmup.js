@@ -65,7 +65,6 @@ export class ProgramWarmup {
     this.shown = [];
     this.cursor = 0;
     this.target = null;
-    this.keys = new Set();
     this.batch = [];
     this.batchCulled = [];
     this.batchSize = 1;
@@ -90,15 +89,15 @@ export class ProgramWarmup {
   start(toScreen, { onCanvas = false } = {}) {
     this.#releaseTarget();
     this.drawables.length = 0;
-    this.keys.clear();
+    const kinds = new Set();
     this.scene.traverse((object) => {
       if (!isDrawable(object)) return;
       // One of each kind among the objects shown now; a hidden one keeps a turn of its own,
       // in case it shows by then.
       if (object.visible && this.#shownInScene(object)) {
         const key = drawKey(object);
-        if (this.keys.has(key)) return;
-        this.keys.add(key);
+        if (kinds.has(key)) return;
+        kinds.add(key);
       }
       this.drawables.push(object);
     });

@@ -55,11 +55,11 @@ const rebuildKeepingPrograms = (object) =>
  * objects, keeps the chosen level in storage, and lowers the tier when the
  * measured frame rate is poor.
  *
- * `view` supplies the window's inner size (innerWidth, innerHeight); `storage`
- * is the page's local storage or null; `world` takes each tier's share of the scene
- * (`applyTier`) and the software floor (`setSoftwareFloor`). On a `software` rasteriser the run starts at the floor, and a
- * new tier's programs are compiled by `warmup` (a ProgramWarmup) before its first frame
- * while the last picture stays; elsewhere a tier applies at once.
+ * `view` supplies the window's inner size (innerWidth, innerHeight); `storage` is the
+ * page's local storage or null; `world` takes each tier's share of the scene (`applyTier`)
+ * and the software floor (`setSoftwareFloor`). On a `software` rasteriser the run starts at
+ * the floor, and a new tier's programs are compiled by `warmup` (a ProgramWarmup) before
+ * its first frame while the last picture stays; elsewhere a tier applies at once.
  */
 export class QualityManager {
   constructor({
