@@ -150,6 +150,11 @@ close_and_wait() {
 }
 
 # read_geometry <window>: sets WIN_X, WIN_Y, WIN_W, WIN_H
+# window_size <window>: its size in pixels, WIDTHxHEIGHT
+window_size() {
+  xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+}
+
 read_geometry() {
   read -r WIN_X WIN_Y WIN_W WIN_H < <(xwininfo -id "$1" |
     awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
@@ -233,7 +238,7 @@ check_window_title() {
 
 check_window_size_1280x800() {
   local geometry
-  geometry=$(xwininfo -id "$WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+  geometry=$(window_size "$WINDOW")
   echo "size: $geometry"
   [[ $geometry == 1280x800 ]]
 }
@@ -746,7 +751,7 @@ sharpness() {
 
 check_scaled_window_1280x800_logical() {
   local geometry
-  geometry=$(xwininfo -id "$WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+  geometry=$(window_size "$WINDOW")
   echo "size: $geometry pixels"
   [[ $geometry == 2560x1600 ]]
 }
