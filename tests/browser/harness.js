@@ -94,11 +94,25 @@ export function launchChromium() {
  * The result collects console lines and page errors.
  */
 /**
- * Installed in every page the tests open: the one PNG decoder, for measurements of
- * screenshots made inside the page. `decodePng(base64)` resolves to the image's width and
- * height and `pixels(x, y, w, h)`, the RGBA bytes of a region (the whole image by default).
+ * Installed in every page the tests open, for measurements of pictures made inside the
+ * page: the one PNG decoder, `decodePng(base64)`, which resolves to the image's width and
+ * height and `pixels(x, y, w, h)`, the RGBA bytes of a region (the whole image by default);
+ * and `brightnessSpread(rgba)`, the spread of brightness over RGBA bytes (0 for one flat
+ * colour, such as a canvas showing only its clear colour).
  */
-export function installPngDecoder() {
+export function installPixelTools() {
+  window.brightnessSpread = (data) => {
+    let sum = 0;
+    let sumSq = 0;
+    const n = data.length / 4;
+    for (let i = 0; i < data.length; i += 4) {
+      const v = (data[i] + data[i + 1] + data[i + 2]) / 3;
+      sum += v;
+      sumSq += v * v;
+    }
+    const mean = sum / n;
+    return Math.sqrt(sumSq / n - mean * mean);
+  };
   window.decodePng = async (base64) => {
     const image = new Image();
     image.src = `data:image/png;base64,${base64}`;
@@ -134,7 +148,7 @@ export async function openPage(
     viewport: { width, height },
     deviceScaleFactor,
   });
-  await context.addInitScript(installPngDecoder);
+  await context.addInitScript(installPixelTools);
   if (renderer)
     await context.addInitScript((known) => (globalThis.quentoraRenderer = known), renderer);
   if (Object.keys(storage).length > 0) {

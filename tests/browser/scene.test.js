@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
   QUALITY_LINE,
   firstFrameDrawn,
-  installPngDecoder,
+  installPixelTools,
   screenOf,
   useBrowserSession,
   waitForConsole,
@@ -149,7 +149,7 @@ function usePage(level, { renderer = 'gpu', steady = false } = {}) {
       [level, renderer],
     );
     await context.addInitScript(installGlProbe, PROGRAM_MARKS);
-    await context.addInitScript(installPngDecoder);
+    await context.addInitScript(installPixelTools);
     const page = await context.newPage();
     const consoleLines = [];
     const errors = [];

@@ -52,20 +52,13 @@ function countDraws(page, minFrameMs = 0) {
 function watchLoading(page) {
   return page.addInitScript(() => {
     window.loadingSeen = [];
+    // what the canvas's drawing buffer holds right now
     const pictureSpread = () => {
       const canvas = document.querySelector('#stage canvas');
       const gl = canvas.getContext('webgl2');
       const pixels = new Uint8Array(canvas.width * canvas.height * 4);
       gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-      let sum = 0;
-      let sumSq = 0;
-      for (let i = 0; i < pixels.length; i += 4) {
-        const v = (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3;
-        sum += v;
-        sumSq += v * v;
-      }
-      const mean = sum / (pixels.length / 4);
-      return Math.sqrt(sumSq / (pixels.length / 4) - mean * mean);
+      return window.brightnessSpread(pixels);
     };
     const add = DOMTokenList.prototype.add;
     DOMTokenList.prototype.add = function (...tokens) {
