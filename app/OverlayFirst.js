@@ -30,7 +30,7 @@ export class OverlayFirst {
     if (this.enabled) this.pending = true;
   }
 
-  /** Whether this display frame may draw; false once after a request. */
+  /** Whether this display frame may draw (or compile for a draw); false once after a request. */
   mayDraw() {
     if (this.pending && !this.skippedLast) {
       this.pending = false;

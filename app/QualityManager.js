@@ -156,6 +156,8 @@ export class QualityManager {
    * canvas keeps its last picture.
    */
   readyToDraw() {
+    // A tier above the floor may first need its environment made: a frame of its own.
+    if (this.world.prepareEnvironment()) return false;
     if (this.warmup.done) return true;
     this.warmup.step(WARMUP_BUDGET_MS);
     return false;

@@ -44,6 +44,13 @@ function fixture({ stored = null, dpr = 1, software = false } = {}) {
   scene.add(new Mesh(undefined, single), new Mesh(undefined, pair));
   const world = {
     softwareFloor: false,
+    environmentMissing: false,
+    prepareEnvironment() {
+      if (!this.environmentMissing) return false;
+      this.environmentMissing = false;
+      calls.push(['world.environment']);
+      return true;
+    },
     setSoftwareFloor(on) {
       this.softwareFloor = on;
       calls.push(['world.floor', on]);
@@ -99,6 +106,7 @@ function fixture({ stored = null, dpr = 1, software = false } = {}) {
     single,
     pair,
     heard,
+    world,
     lines,
     clock,
     timing,
@@ -400,6 +408,22 @@ describe('on a software rasteriser', () => {
       expect(f.manager.readyToDraw()).toBe(false);
     },
   );
+
+  it('leaving the floor gives the environment a frame of its own before the warm-up', () => {
+    const f = fixture({ stored: 'medium', software: true });
+    f.manager.start();
+    while (!f.manager.readyToDraw());
+    f.world.environmentMissing = true;
+    f.calls.length = 0;
+    f.manager.onSetQuality('high');
+    expect(f.calls).not.toContainEqual(['world.environment']); // not in the press
+    expect(f.manager.readyToDraw()).toBe(false);
+    expect(
+      f.calls.filter(([name]) => name.startsWith('warmup.step') || name === 'world.environment'),
+    ).toEqual([['world.environment']]);
+    expect(f.manager.readyToDraw()).toBe(false);
+    expect(f.calls.at(-1)).toEqual(['warmup.step']);
+  });
 
   it('never leaves the floor by a judgement; a level the user picks applies and is judged', () => {
     const f = fixture({ stored: 'medium', software: true });

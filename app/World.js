@@ -65,6 +65,7 @@ export class World {
    * @param sound     the SoundEngine, whose ambience follows BUBBLES and JETS
    * @param shadowMap the renderer's shadow map; a moved decor item asks it for a redraw
    * @param makeEnvironment () → the environment texture, for a scene made without one
+   *                  (made once, by `prepareEnvironment`)
    * @param random    uniform source for the VICTORY bursts
    */
   constructor({
@@ -73,7 +74,7 @@ export class World {
     tub,
     sound,
     shadowMap,
-    makeEnvironment = () => null,
+    makeEnvironment = null,
     random = Math.random,
   }) {
     this.scene = scene;
@@ -83,8 +84,8 @@ export class World {
     this.random = random;
 
     this.lights = createLights(scene);
-    // The environment, kept to hand back when the floor is left; made then if the scene
-    // started without one.
+    // The environment, kept to hand back when the floor is left; a scene started without
+    // one gets it from prepareEnvironment once a richer tier needs it.
     this.environment = scene.environment;
     this.makeEnvironment = makeEnvironment;
     this.softwareFloor = false;
@@ -176,8 +177,23 @@ export class World {
     this.jetGlowDecals.group.visible = !on;
     this.puddleFilm.group.visible = !on;
     this.steam.setLimit(on ? FLOOR_WISPS : Infinity);
-    if (!on) this.environment ??= this.makeEnvironment();
     this.scene.environment = on ? null : this.environment;
+  }
+
+  /**
+   * Makes the environment a tier above the floor shows, where the scene started without
+   * one; answers whether it did. Prefiltering it compiles and draws for up to a second on a
+   * software rasteriser, so it takes a frame of its own, not the handler of the press that
+   * raised the level (whose chip and mode tag would wait for it).
+   */
+  prepareEnvironment() {
+    if (this.softwareFloor || this.environment !== null || this.makeEnvironment === null) {
+      return false;
+    }
+    this.environment = this.makeEnvironment();
+    this.makeEnvironment = null;
+    this.scene.environment = this.environment;
+    return true;
   }
 
   /**

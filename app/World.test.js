@@ -245,8 +245,13 @@ describe('software floor', () => {
     const expected = given ?? fresh;
     for (let round = 0; round < 2; round++) {
       world.setSoftwareFloor(true);
+      expect(world.prepareEnvironment()).toBe(false); // the floor shows none
       expect(scene.environment).toBe(null);
       world.setSoftwareFloor(false);
+      // made by a frame's preparation, once, never by the switch itself
+      expect(scene.environment).toBe(round === 0 ? given : expected);
+      expect(world.prepareEnvironment()).toBe(round === 0 && made === 1);
+      expect(world.prepareEnvironment()).toBe(false);
       expect(scene.environment).toBe(expected);
     }
     expect(makeEnvironment).toHaveBeenCalledTimes(made);

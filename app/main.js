@@ -207,9 +207,10 @@ function frame() {
   smoothCamera(cameraRig, dt);
   placeCamera(cameraRig, camera, LOOK_TARGET);
   if (contextLoss.lost) return;
-  // A new tier's programs are compiled first, behind the last picture, with their progress
-  // shown; a press's overlay change is painted first. Undrawn frames are not judged.
-  if (!tierReady() || !overlayFirst.mayDraw()) return;
+  // A press's overlay change is painted first, before any drawing or compiling; a new
+  // tier's programs are compiled behind the last picture, with their progress shown.
+  // Undrawn frames are not judged.
+  if (!overlayFirst.mayDraw() || !tierReady()) return;
   if (contextLoss.judgesFrame()) quality.sample(raw);
   // A tier the judgement has just applied is compiled before it draws, too.
   if (!tierReady()) return;

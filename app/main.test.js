@@ -108,6 +108,9 @@ vi.mock('./World.js', () => ({
       h.log.push('world.placePortrait');
     }
     applyTier() {}
+    prepareEnvironment() {
+      return false;
+    }
     setSoftwareFloor(on) {
       this.softwareFloor = on;
     }
@@ -457,6 +460,18 @@ describe('on a software rasteriser', () => {
     h.objects['document.keydown']();
     expect(displayFrame(50)).toContain('renderer.render');
     expect(displayFrame(50)).toContain('renderer.render');
+  });
+
+  it('paints a press before compiling: the frame after it steps no warm-up', async () => {
+    h.software = true;
+    await startPage();
+    displayFrame(0);
+    const ready = vi.spyOn(h.objects.quality, 'readyToDraw');
+    h.objects['document.keydown']();
+    displayFrame(50);
+    expect(ready).not.toHaveBeenCalled();
+    displayFrame(50);
+    expect(ready).toHaveBeenCalled();
   });
 
   it('with a GPU draws the frame after a key press as always', async () => {
