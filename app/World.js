@@ -2,31 +2,23 @@
 // the frame's scene steps in their fixed order. The renderer, the composer, the camera's
 // motion and input live elsewhere; a Node test or the benchmark builds this same World.
 //
-// What a scene object is (tub, water, bubbles, steam, pods, candles, vanity wall, room,
-// puddle film, night dome, jet glow decals), written down here once:
-//   - it is built with plain values and the few collaborators it needs (the tub's state for
-//     the pods, the tub's jets for the decals): it imports nothing of app/, input/ or page/;
-//   - `group` is what it adds to the scene; World adds it, once, in the order above;
-//   - `update(dt, time, …)` (seconds, the frame's capped step and frame-clock time, then
-//     what it reads of the tub) advances it; World.update calls it in the frame's order;
-//   - its share of a quality tier (`setQuality`, `setLOD`, `setGlowScale`,
-//     `setMirrorReal`, …) comes through World.applyTier, the software floor through
-//     World.setSoftwareFloor;
-//   - it lives as long as the page: nothing is torn down, so it has no dispose.
+// Each scene object keeps the one contract written down in scene/SceneObject.js: built
+// with what it needs, `group` added here once, `update` called in the frame's order, a
+// tier's share through applyTier, `dispose` last.
 import { ControlPods } from '../props/ControlPods.js';
 import { DecorPlacer } from '../props/DecorPlacer.js';
-import { buildCandles } from '../props/candles.js';
-import { buildVanityWall } from '../props/vanityWall.js';
+import { Candles } from '../props/Candles.js';
+import { VanityWall } from '../props/VanityWall.js';
 import { BubblePool } from '../scene/BubblePool.js';
 import { NightDome } from '../scene/NightDome.js';
 import { PuddleFilm } from '../scene/PuddleFilm.js';
 import { SteamWisps } from '../scene/SteamWisps.js';
 import { WaterSurface } from '../scene/WaterSurface.js';
 import { TUB_RADIUS, WATER_BASE_Y, WATER_DEPTH } from '../scene/constants.js';
-import { buildJetGlowDecals } from '../scene/jetGlowDecals.js';
+import { JetGlowDecals } from '../scene/JetGlowDecals.js';
 import { PlainMaterials } from '../scene/plainMaterials.js';
-import { buildRoom } from '../scene/room.js';
-import { buildTub } from '../scene/tubMesh.js';
+import { Room } from '../scene/Room.js';
+import { TubMesh } from '../scene/TubMesh.js';
 import {
   applyHeatLights,
   applyPartyLights,
@@ -89,22 +81,22 @@ export class World {
     this.environment = scene.environment;
     this.makeEnvironment = makeEnvironment;
     this.softwareFloor = false;
-    this.tubParts = buildTub();
+    this.tubMesh = new TubMesh();
     this.water = new WaterSurface(TUB_RADIUS + 0.06, WATER_BASE_Y, WATER_DEPTH);
     this.water.mesh.renderOrder = 1;
-    this.jetGlowDecals = buildJetGlowDecals(this.tubParts.jets);
+    this.jetGlowDecals = new JetGlowDecals(this.tubMesh.jets);
     this.bubbles = new BubblePool(BUBBLE_FLOOR_Y);
     this.bubbles.onPopped(() => tub.countPopped());
     this.steam = new SteamWisps(STEAM_RADIUS);
     this.pods = new ControlPods(tub);
-    this.candles = buildCandles();
-    this.vanityWall = buildVanityWall();
-    this.room = buildRoom();
+    this.candles = new Candles();
+    this.vanityWall = new VanityWall();
+    this.room = new Room();
     this.puddleFilm = new PuddleFilm(this.room.puddles, this.room.puddleParams);
     this.nightDome = new NightDome();
-    // Every scene object shows what it adds to the scene as its `group`.
-    for (const object of [
-      this.tubParts,
+    /** The scene objects, in start-up order. */
+    this.objects = [
+      this.tubMesh,
       this.water,
       this.jetGlowDecals,
       this.bubbles,
@@ -115,14 +107,13 @@ export class World {
       this.room,
       this.puddleFilm,
       this.nightDome,
-    ]) {
-      scene.add(object.group);
-    }
+    ];
+    for (const object of this.objects) scene.add(object.group);
     this.plainMaterials = new PlainMaterials(scene);
     this.placer = new DecorPlacer(this.#decorEntries(), camera);
     this.placer.setSurfaces([
       this.room.floor,
-      this.tubParts.group,
+      this.tubMesh.group,
       this.water.mesh,
       ...this.room.movables,
       ...this.candles.movables,
@@ -213,7 +204,7 @@ export class World {
   /** VICTORY: a burst now, and more from the frame steps until the window ends. */
   celebrate(time) {
     this.tub.startBursts(time + BURST_SECONDS);
-    this.bubbles.burst(this.water.surfaceY, this.tubParts.innerCenter);
+    this.bubbles.burst(this.water.surfaceY, this.tubMesh.innerCenter);
   }
 
   /**
@@ -223,7 +214,7 @@ export class World {
    * @param nightFade how far the night dome should show (0 to 1), from the camera's zoom
    */
   update(dt, time, nightFade) {
-    const { tub, water, tubParts } = this;
+    const { tub, water, tubMesh } = this;
     const turbulence = Math.min(1, 0.75 * tub.jets + 0.25 * tub.bubbles);
     // A moved decor item needs its shadow redrawn in this frame's render.
     if (this.placer.consumeShadowDirty()) this.shadowMap.needsUpdate = true;
@@ -231,12 +222,12 @@ export class World {
     water.setLevel(tub.drain);
     water.update(dt, time, turbulence, tub.heat);
     const surfaceY = water.surfaceY;
-    this.bubbles.update(dt, time, tub, surfaceY, tubParts.jets);
+    this.bubbles.update(dt, time, tub, surfaceY, tubMesh.jets);
     this.steam.update(dt, time, tub.heat, surfaceY);
     applyHeatLights(this.lights, tub.heat);
     applyPartyLights(this.lights, tub.lights, time);
     if (tub.isBursting(time) && this.random() < BURST_CHANCE) {
-      this.bubbles.burst(surfaceY, tubParts.innerCenter);
+      this.bubbles.burst(surfaceY, tubMesh.innerCenter);
     }
     this.sound.ambience(time, dt, tub.bubbles, tub.jets);
     this.pods.update(dt);
@@ -248,5 +239,25 @@ export class World {
     water.setOrbFade(nightFade);
     water.setOrbPositions(this.nightDome.orbPositions);
     this.jetGlowDecals.update(dt, time, surfaceY);
+  }
+
+  /**
+   * Frees all the World built, newest first, and takes it out of the scene: the scene
+   * objects, the plain materials not on show, the lights and the environment. The World
+   * is not used again.
+   */
+  dispose() {
+    this.plainMaterials.dispose();
+    for (let i = this.objects.length - 1; i >= 0; i--) {
+      this.objects[i].group.removeFromParent();
+      this.objects[i].dispose();
+    }
+    for (const light of Object.values(this.lights)) {
+      light.target?.removeFromParent();
+      light.removeFromParent();
+      light.dispose();
+    }
+    this.environment?.dispose();
+    this.scene.environment = null;
   }
 }

@@ -1,6 +1,6 @@
 // The World built for real in Node (procedural textures on the canvas fake): what it adds
 // to the scene and in which order, the decor it hands the placer, and the frame's steps.
-import { PerspectiveCamera, Scene } from 'three';
+import { PerspectiveCamera, Scene, Texture } from 'three';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { Tub } from '../state/Tub.js';
 import { BURST_CHANCE, World } from './World.js';
@@ -29,7 +29,7 @@ describe('start-up', () => {
   it('adds the lights, then what every scene object holds, in the fixed order', () => {
     const w = world;
     const objects = [
-      w.tubParts,
+      w.tubMesh,
       w.water,
       w.jetGlowDecals,
       w.bubbles,
@@ -264,5 +264,60 @@ describe('software floor', () => {
     const wisps = world.steam.particles.filter((p) => p.sprite.visible);
     expect(wisps.length).toBeGreaterThan(0);
     expect(wisps.length).toBeLessThanOrEqual(4);
+  });
+});
+
+describe('dispose', () => {
+  /** What the scene holds on the GPU now: geometries, materials and their textures. */
+  function gpuResources(root) {
+    const found = new Set();
+    root.traverse((object) => {
+      if (object.geometry && !object.isSprite) found.add(object.geometry);
+      for (const material of [object.material].flat()) {
+        if (!material) continue;
+        found.add(material);
+        for (const value of Object.values(material)) if (value?.isTexture) found.add(value);
+        for (const uniform of Object.values(material.uniforms ?? {})) {
+          if (uniform?.value?.isTexture) found.add(uniform.value);
+        }
+      }
+    });
+    return found;
+  }
+
+  it('frees all it built, on show or put aside, and leaves the scene empty', () => {
+    const environment = new Texture();
+    world = new World({
+      scene: new Scene(),
+      camera: new PerspectiveCamera(),
+      tub,
+      sound,
+      shadowMap,
+      makeEnvironment: () => environment,
+    });
+    world.prepareEnvironment();
+    const freed = new Set();
+    const held = new Set([environment]);
+    environment.addEventListener('dispose', () => freed.add(environment));
+    const watch = () => {
+      for (const resource of gpuResources(world.scene)) {
+        if (held.has(resource)) continue;
+        held.add(resource);
+        resource.addEventListener('dispose', () => freed.add(resource));
+      }
+    };
+    // the rich look and the fine meshes, then the floor's plain look and coarse meshes
+    watch();
+    world.setSoftwareFloor(true);
+    world.applyTier(
+      { bubbleScale: 0.4, sizeScale: 1.4, glowScale: 1 },
+      { direct: true, mirrorReal: false },
+    );
+    watch();
+    world.dispose();
+    const kept = [...held].filter((resource) => !freed.has(resource));
+    expect(kept.map((resource) => `${resource.type} ${resource.name}`)).toEqual([]);
+    expect(world.scene.children).toEqual([]);
+    expect(world.scene.environment).toBeNull();
   });
 });

@@ -240,6 +240,16 @@ document.addEventListener('visibilitychange', () => {
   }
 });
 
+// Leaving the page (the window closing, a reload) hands the GPU's share back at once. A
+// page kept for coming back keeps its scene whole.
+window.addEventListener('pagehide', (event) => {
+  if (event.persisted) return;
+  renderer.setAnimationLoop(null);
+  world.dispose();
+  composer.dispose();
+  renderer.dispose();
+});
+
 // Where the context compiles shaders in parallel, every one is compiled before the first
 // frame; the loop starts once they are ready, or at once should compiling ahead fail.
 // Elsewhere compiling ahead would gain nothing, and the first frame compiles them.

@@ -24,6 +24,7 @@ import {
   stickLeanFromChange,
   tiltEaseRate,
 } from './podRules.js';
+import { SceneObject } from '../scene/SceneObject.js';
 
 export { KNOB_TURNS, STICK_MAX_TILT } from './podRules.js';
 
@@ -76,9 +77,10 @@ function nearestDistance(hits) {
   return hits.length > 0 ? hits[0].distance : null;
 }
 
-export class ControlPods {
+export class ControlPods extends SceneObject {
   /** @param tub the tub's state owner, read every frame */
   constructor(tub) {
+    super();
     this.tub = tub;
     this.group = new Group();
     this.joysticks = [];

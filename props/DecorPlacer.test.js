@@ -13,7 +13,7 @@ import {
 } from 'three';
 import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { buildCandles } from './candles.js';
+import { Candles } from './Candles.js';
 import { DecorPlacer } from './DecorPlacer.js';
 import { GRAVITY } from './decorRules.js';
 
@@ -64,7 +64,7 @@ function makeRoom() {
   const cabinet = new Mesh(new BoxGeometry(0.3, 0.8, 0.3), new MeshStandardMaterial());
   cabinet.position.set(-3.6, 0.4, 4.2);
   scene.add(floor, tub, water, bench, otherBench, puddle, cabinet);
-  const candleSet = buildCandles();
+  const candleSet = new Candles();
   scene.add(candleSet.group);
   scene.updateMatrixWorld(true);
 

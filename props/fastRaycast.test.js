@@ -1,12 +1,12 @@
 import { Group, Mesh, MeshBasicMaterial, Raycaster, RingGeometry, Vector3 } from 'three';
 import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
 import { describe, expect, it } from 'vitest';
-import { buildTub } from '../scene/tubMesh.js';
+import { TubMesh } from '../scene/TubMesh.js';
 import { accelerateRaycasts } from './fastRaycast.js';
 
 /** The real tub (shell drawn on both sides), a water ring and a bench, placed as in the room. */
 function makeTargets() {
-  const tub = buildTub().group;
+  const tub = new TubMesh().group;
   const water = new Mesh(new RingGeometry(0.02, 2.06, 72, 18), new MeshBasicMaterial());
   water.rotation.x = -Math.PI / 2;
   water.position.y = 0.96;

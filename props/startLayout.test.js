@@ -3,12 +3,12 @@
 import { Box3, Raycaster, Scene, Vector3 } from 'three';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { TUB_RADIUS, WATER_BASE_Y, WATER_DEPTH } from '../scene/constants.js';
-import { buildTub } from '../scene/tubMesh.js';
-import { buildRoom } from '../scene/room.js';
+import { TubMesh } from '../scene/TubMesh.js';
+import { Room } from '../scene/Room.js';
 import { WaterSurface } from '../scene/WaterSurface.js';
 import { ControlPods } from './ControlPods.js';
-import { buildCandles } from './candles.js';
-import { buildVanityWall } from './vanityWall.js';
+import { Candles } from './Candles.js';
+import { VanityWall } from './VanityWall.js';
 
 /** Boxes may touch; they overlap when they share more than this along every axis. */
 const OVERLAP = 0.001;
@@ -28,14 +28,14 @@ function stillTub() {
 /** The scene in the page's order, with every draggable item named after what it is. */
 function buildStartScene() {
   const scene = new Scene();
-  scene.add(buildTub().group);
+  scene.add(new TubMesh().group);
   const water = new WaterSurface(TUB_RADIUS + 0.06, WATER_BASE_Y, WATER_DEPTH);
   water.setLevel(1);
   scene.add(water.mesh);
   scene.add(new ControlPods(stillTub(), { click() {} }).group);
-  const candles = buildCandles();
-  const wall = buildVanityWall();
-  const room = buildRoom();
+  const candles = new Candles();
+  const wall = new VanityWall();
+  const room = new Room();
   scene.add(candles.group, wall.group, room.group);
   scene.updateMatrixWorld(true);
   const items = [

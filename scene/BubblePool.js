@@ -6,6 +6,7 @@ import {
   SphereGeometry,
   Vector3,
 } from 'three';
+import { SceneObject } from './SceneObject.js';
 
 export const BUBBLE_POOL_SIZE = 460;
 const BURST_SIZE = 90;
@@ -41,8 +42,9 @@ function makeBubble() {
  * Every bubble in the tub, drawn by one instanced sphere: a fixed pool of slots that the
  * jets (and VICTORY bursts) fill and the water surface empties by popping.
  */
-export class BubblePool {
+export class BubblePool extends SceneObject {
   constructor(floorY) {
+    super();
     this.floorY = floorY;
     this.quality = 1;
     this.sizeScale = 1;

@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Matrix4, Quaternion, Vector3 } from 'three';
 import { BUBBLE_POOL_SIZE, BubblePool, bubbleTargetCount, emissionLimit } from './BubblePool.js';
-import { buildTub } from './tubMesh.js';
+import { TubMesh } from './TubMesh.js';
 
-const { jets, innerCenter } = buildTub();
+const { jets, innerCenter } = new TubMesh();
 const FULL = 0.96;
 
 afterEach(() => vi.restoreAllMocks());

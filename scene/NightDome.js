@@ -18,6 +18,7 @@ import {
 } from 'three';
 import { ORB_COUNT } from './constants.js';
 import { makeRadialTexture } from './textures.js';
+import { SceneObject } from './SceneObject.js';
 
 export const SPARKLE_COUNT = 150;
 export const ORB_COLORS = [0xffd9a0, 0x9ad8ff, 0xff9fc4];
@@ -93,8 +94,9 @@ function placeOnDisc(pos, i, bottom, span) {
  * The highest level's night scenery: a starry hemisphere round the room, falling sparkles
  * and three glowing orbs with their own lights, faded in as the camera pulls back.
  */
-export class NightDome {
+export class NightDome extends SceneObject {
   constructor() {
+    super();
     this.scenery = new Group();
     this.scenery.visible = false;
     this.drawnOnce = false;

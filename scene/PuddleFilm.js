@@ -1,4 +1,5 @@
 import { Mesh, MeshStandardMaterial, PlaneGeometry, Vector4 } from 'three';
+import { SceneObject } from './SceneObject.js';
 
 export const MAX_PUDDLES = 8;
 
@@ -62,12 +63,13 @@ function emptySlots() {
  * The wet patches on the floor: one transparent plane whose standard material keeps its
  * usual lighting but takes its alpha from a soft field of up to eight wobbling puddles.
  */
-export class PuddleFilm {
+export class PuddleFilm extends SceneObject {
   /**
    * @param puddles      the room's puddle outlines, whose centres the film follows
    * @param puddleParams their shapes: radius, stretch and wobble, fixed for the run
    */
   constructor(puddles, puddleParams) {
+    super();
     this.puddles = puddles;
     this.uniforms = {
       uPuddles: { value: emptySlots() },

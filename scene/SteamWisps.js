@@ -1,5 +1,6 @@
 import { Group, Sprite, SpriteMaterial } from 'three';
 import { makeRadialTexture } from './textures.js';
+import { SceneObject } from './SceneObject.js';
 
 const WISP_COUNT = 14;
 
@@ -24,8 +25,9 @@ export function steamWanted(heat) {
  * Faint steam puffs rising from the water, more with HEAT: a fixed set of sprites, each
  * born just above the surface inside the tub, rising, drifting, growing and fading.
  */
-export class SteamWisps {
+export class SteamWisps extends SceneObject {
   constructor(radius) {
+    super();
     this.radius = radius;
     const map = makeSteamTexture();
     /** What the wisps add to the scene: their sprites, in world coordinates. */

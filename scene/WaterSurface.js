@@ -1,5 +1,6 @@
 import { FrontSide, Mesh, RingGeometry, ShaderMaterial, Vector3 } from 'three';
 import { ORB_COUNT } from './constants.js';
+import { SceneObject } from './SceneObject.js';
 
 const SMOOTHING = 0.06;
 
@@ -123,8 +124,9 @@ void main() {
  * shaders. Its y follows the water level; `surfaceY` is the reference for everything that
  * floats, rises or steams.
  */
-export class WaterSurface {
+export class WaterSurface extends SceneObject {
   constructor(radius, baseY, depth) {
+    super();
     this.radius = radius;
     this.baseY = baseY;
     this.depth = depth;

@@ -2,6 +2,7 @@
 // (walls, tub, pods, props) drawn with the diffuse-only Lambert model, which costs a
 // fraction per pixel. Transparent effects and materials with shader edits keep theirs.
 import { Material, MeshLambertMaterial } from 'three';
+import { disposeMaterial } from './dispose.js';
 
 const NO_SHADER_EDIT = Material.prototype.onBeforeCompile;
 
@@ -71,5 +72,14 @@ export class PlainMaterials {
     this.isPlain = on;
     const source = on ? this.plain : this.rich;
     for (let i = 0; i < this.meshes.length; i++) this.meshes[i].material = source[i];
+  }
+
+  /** Frees both looks' materials, the one on show and the one put aside. */
+  dispose() {
+    for (const looks of [this.rich, this.plain]) {
+      for (const look of looks) {
+        for (const material of Array.isArray(look) ? look : [look]) disposeMaterial(material);
+      }
+    }
   }
 }

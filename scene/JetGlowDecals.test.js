@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { NoColorSpace, Vector3 } from 'three';
-import { buildJetGlowDecals } from './jetGlowDecals.js';
-import { buildTub } from './tubMesh.js';
+import { JetGlowDecals } from './JetGlowDecals.js';
+import { TubMesh } from './TubMesh.js';
 
-describe('buildJetGlowDecals', () => {
-  const { jets } = buildTub();
-  const decals = buildJetGlowDecals(jets);
+describe('JetGlowDecals', () => {
+  const { jets } = new TubMesh();
+  const decals = new JetGlowDecals(jets);
   const { group } = decals;
 
   it('lays one dark spot flat over each jet, keeping the jet x and z', () => {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { Vector3 } from 'three';
-import { buildTub, tubProfile } from './tubMesh.js';
+import { TubMesh, tubProfile } from './TubMesh.js';
 import { TUB_RADIUS, WATER_BASE_Y, WATER_DEPTH } from './constants.js';
 
 /** Radius of the inner wall where it first rises through height y. */
@@ -46,8 +46,8 @@ describe('tubProfile', () => {
   });
 });
 
-describe('buildTub', () => {
-  const { group, jets, innerCenter } = buildTub();
+describe('TubMesh', () => {
+  const { group, jets, innerCenter } = new TubMesh();
 
   it('aims eight jets at the axis and upwards at atan(0.5)', () => {
     expect(jets).toHaveLength(8);

@@ -1,6 +1,6 @@
 import { Box3, Raycaster, Scene, Vector3 } from 'three';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { buildVanityWall } from './vanityWall.js';
+import { VanityWall } from './VanityWall.js';
 
 const LOWER_BOARD_TOP = 0.655;
 const UPPER_BOARD_TOP = 1.435;
@@ -10,12 +10,12 @@ function downRay(x, z) {
   return new Raycaster(new Vector3(x, 3, z), new Vector3(0, -1, 0));
 }
 
-describe('buildVanityWall', () => {
+describe('VanityWall', () => {
   let scene;
   let wall;
   beforeEach(() => {
     scene = new Scene();
-    wall = buildVanityWall();
+    wall = new VanityWall();
     scene.add(wall.group);
     scene.updateMatrixWorld(true);
   });

@@ -12,6 +12,7 @@ import {
 } from 'three';
 import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
 import { makePlankTexture } from './textures.js';
+import { SceneObject } from './SceneObject.js';
 
 const DEG = Math.PI / 180;
 const JET_COUNT = 8;
@@ -109,10 +110,14 @@ function buildJets(group) {
   return jets;
 }
 
-/** The tub shell, deck ring, steps and jets in one group at the origin; adds nothing to the scene. */
-export function buildTub() {
-  const group = new Group();
-  group.add(buildShell(), buildDeck(), ...buildSteps());
-  const jets = buildJets(group);
-  return { group, jets, innerCenter: new Vector3(0, 0.5, 0) };
+/** The tub shell, deck ring, steps and jets in one group at the origin; it never moves. */
+export class TubMesh extends SceneObject {
+  constructor() {
+    super();
+    this.group = new Group();
+    this.group.add(buildShell(), buildDeck(), ...buildSteps());
+    /** Each jet's nozzle position and stream direction, for the bubbles and the glow decals. */
+    this.jets = buildJets(this.group);
+    this.innerCenter = new Vector3(0, 0.5, 0);
+  }
 }

@@ -10,6 +10,7 @@ import {
 import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
 import { BACK_WALL_Z, SIDE_WALL_X } from './constants.js';
 import { makeGridTexture, makePlankTexture } from './textures.js';
+import { SceneObject } from './SceneObject.js';
 
 const RIM_STEPS = 48;
 
@@ -119,28 +120,31 @@ function buildBenches() {
 }
 
 /** The room: floor, three walls, two benches and five invisible, draggable puddle outlines. */
-export function buildRoom() {
-  const group = new Group();
-  const floor = buildFloor();
-  group.add(floor, ...buildWalls());
+export class Room extends SceneObject {
+  constructor() {
+    super();
+    this.group = new Group();
+    this.floor = buildFloor();
+    this.group.add(this.floor, ...buildWalls());
 
-  const benches = buildBenches();
-  const movables = [...benches];
-  group.add(...benches);
+    this.benches = buildBenches();
+    /** What may be dragged: the benches, then the puddles. */
+    this.movables = [...this.benches];
+    this.group.add(...this.benches);
 
-  // Never seen, yet still hit by ray picking: the film draws the wet patches.
-  const hidden = new MeshBasicMaterial({ colorWrite: false, depthWrite: false });
-  const puddles = [];
-  const puddleParams = [];
-  for (const { cx, cz, radius, sx } of PUDDLES) {
-    const { geometry, wobble } = makePuddleOutline(radius);
-    const puddle = new Mesh(geometry, hidden);
-    puddle.position.set(cx, 0.012, cz);
-    puddle.scale.set(sx, 1, 1);
-    group.add(puddle);
-    puddles.push(puddle);
-    movables.push(puddle);
-    puddleParams.push({ cx, cz, radius, sx, a: wobble.a, phase: wobble.phase });
+    // Never seen, yet still hit by ray picking: the film draws the wet patches.
+    const hidden = new MeshBasicMaterial({ colorWrite: false, depthWrite: false });
+    this.puddles = [];
+    this.puddleParams = [];
+    for (const { cx, cz, radius, sx } of PUDDLES) {
+      const { geometry, wobble } = makePuddleOutline(radius);
+      const puddle = new Mesh(geometry, hidden);
+      puddle.position.set(cx, 0.012, cz);
+      puddle.scale.set(sx, 1, 1);
+      this.group.add(puddle);
+      this.puddles.push(puddle);
+      this.movables.push(puddle);
+      this.puddleParams.push({ cx, cz, radius, sx, a: wobble.a, phase: wobble.phase });
+    }
   }
-  return { group, movables, benches, puddles, puddleParams, floor };
 }

@@ -1,15 +1,15 @@
 import { Scene } from 'three';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { buildCandles, flickerFactor, lightLevel, standInFor } from './candles.js';
+import { Candles, flickerFactor, lightLevel, standInFor } from './Candles.js';
 
 const SURFACE_Y = 0.9;
 const TUB_RADIUS = 2.06;
 
-describe('buildCandles', () => {
+describe('Candles', () => {
   let set;
   beforeEach(() => {
     vi.spyOn(Math, 'random').mockReturnValue(0.25);
-    set = buildCandles();
+    set = new Candles();
     new Scene().add(set.group);
   });
   afterEach(() => vi.restoreAllMocks());

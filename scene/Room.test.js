@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Raycaster, Scene, Triangle, Vector3 } from 'three';
-import { buildRoom, makePuddleOutline, puddleWobble } from './room.js';
+import { Room, makePuddleOutline, puddleWobble } from './Room.js';
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -57,9 +57,9 @@ describe('makePuddleOutline', () => {
   });
 });
 
-describe('buildRoom', () => {
+describe('Room', () => {
   const scene = new Scene();
-  const room = buildRoom();
+  const room = new Room();
   scene.add(room.group);
   scene.updateMatrixWorld(true);
 

@@ -15,6 +15,7 @@ import {
 } from 'three';
 import { createCanvas } from '../scene/canvas.js';
 import { makeDuck } from './duck.js';
+import { SceneObject } from '../scene/SceneObject.js';
 
 const FLAME_HEIGHT = 0.16;
 const FLAME_WIDTH = 0.11;
@@ -101,91 +102,104 @@ export function makeFlameTexture() {
   return texture;
 }
 
-/** Builds the eleven candles and the duck; `group` holds them for the scene. */
-export function buildCandles() {
-  const group = new Group();
-  const wax = new MeshStandardMaterial({ color: 0xe6d9c4, roughness: 0.55 });
-  const top = new MeshStandardMaterial({ color: 0xf2e8d6, roughness: 0.5 });
-  // draws nothing but still catches rays, so a thin candle is easy to grab
-  const hitSphereMaterial = new MeshBasicMaterial({ colorWrite: false, depthWrite: false });
-  const flameTexture = makeFlameTexture();
-  const hitSphereGeometry = new SphereGeometry(0.2, 8, 8);
+/**
+ * One candle standing at (x, y, z) with its flame sprite, light and grab sphere; its
+ * flame record is pushed onto `flames`.
+ */
+function makeCandle([x, y, z, radius, height, intensity], parts, flames) {
+  const candle = new Group();
+  candle.position.set(x, y, z);
+  candle.userData.candleTop = height;
+  candle.userData.baseOffset = 0;
 
-  const candles = [];
-  const movables = [];
-  const flames = [];
+  const body = new Mesh(new CylinderGeometry(radius, radius * 1.06, height, 20), parts.wax);
+  body.position.y = height / 2;
+  body.castShadow = true;
+  const disc = new Mesh(new CylinderGeometry(radius * 0.8, radius * 0.8, 0.012, 20), parts.top);
+  disc.position.y = height + 0.006;
+  const sprite = new Sprite(
+    new SpriteMaterial({
+      map: parts.flameTexture,
+      transparent: true,
+      blending: AdditiveBlending,
+      depthWrite: false,
+    }),
+  );
+  sprite.position.y = height + 0.075;
+  sprite.scale.set(FLAME_WIDTH, FLAME_HEIGHT, 1);
+  sprite.renderOrder = 3;
+  const hitSphere = new Mesh(parts.hitSphereGeometry, parts.hitSphereMaterial);
+  hitSphere.position.y = height * 0.5;
+  hitSphere.userData.noPlace = true;
+  hitSphere.userData.hitProxy = true;
+  candle.add(body, disc, sprite, hitSphere);
 
-  function addCandle(x, y, z, radius, height, withLight = false, intensity = 0) {
-    const candle = new Group();
-    candle.position.set(x, y, z);
-    candle.userData.candleTop = height;
-    candle.userData.baseOffset = 0;
+  const light = new PointLight(0xffa050, intensity, 5, 2);
+  light.position.y = height * 0.8;
+  light.base = intensity;
+  candle.add(light);
 
-    const body = new Mesh(new CylinderGeometry(radius, radius * 1.06, height, 20), wax);
-    body.position.y = height / 2;
-    body.castShadow = true;
-    const disc = new Mesh(new CylinderGeometry(radius * 0.8, radius * 0.8, 0.012, 20), top);
-    disc.position.y = height + 0.006;
-    const sprite = new Sprite(
-      new SpriteMaterial({
-        map: flameTexture,
-        transparent: true,
-        blending: AdditiveBlending,
-        depthWrite: false,
-      }),
-    );
-    sprite.position.y = height + 0.075;
-    sprite.scale.set(FLAME_WIDTH, FLAME_HEIGHT, 1);
-    sprite.renderOrder = 3;
-    const hitSphere = new Mesh(hitSphereGeometry, hitSphereMaterial);
-    hitSphere.position.y = height * 0.5;
-    hitSphere.userData.noPlace = true;
-    hitSphere.userData.hitProxy = true;
-    candle.add(body, disc, sprite, hitSphere);
-
-    let light = null;
-    if (withLight) {
-      light = new PointLight(0xffa050, intensity, 5, 2);
-      light.position.y = height * 0.8;
-      light.base = intensity;
-      candle.add(light);
-    }
-
-    flames.push({
-      sprite,
-      base: FLAME_HEIGHT,
-      baseY: height + 0.075,
-      seed: Math.random() * 100,
-      lit: true,
-      light,
-    });
-    group.add(candle);
-    candles.push(candle);
-    movables.push(candle);
-    return candle;
-  }
-
-  for (const [x, y, z, radius, height, intensity] of CANDLE_SPOTS) {
-    addCandle(x, y, z, radius, height, true, intensity);
-  }
-  const duck = makeDuck();
-  group.add(duck);
-  movables.push(duck);
-
-  const flamePositions = flames.map(() => new Vector3());
-  const flameIntensities = flames.map(() => 0);
-  // On a tight light budget two lights, one for each side of the room, stand for all of
-  // the candles' own; they stay in the scene, dark, so switching costs no shader rebuild.
-  const standIns = [true, false].map((onLeft) => {
-    const light = new PointLight(0xffa050, 0, STAND_IN_DISTANCE, 2);
-    light.visible = false;
-    light.onLeft = onLeft;
-    group.add(light);
-    return light;
+  flames.push({
+    sprite,
+    base: FLAME_HEIGHT,
+    baseY: height + 0.075,
+    seed: Math.random() * 100,
+    lit: true,
+    light,
   });
-  const standInPlace = { x: 0, y: 0, z: 0, intensity: 0 };
+  return candle;
+}
 
-  function update(dt, time, surfaceY = -Infinity, tubRadius = 0) {
+/**
+ * The eleven candles and the duck. `update` flickers the flames, drowns those under the
+ * water and relights them from a neighbour; the candles and the duck may be dragged.
+ */
+export class Candles extends SceneObject {
+  #flamePositions;
+  #flameIntensities;
+  #standInPlace = { x: 0, y: 0, z: 0, intensity: 0 };
+
+  constructor() {
+    super();
+    this.group = new Group();
+    const parts = {
+      wax: new MeshStandardMaterial({ color: 0xe6d9c4, roughness: 0.55 }),
+      top: new MeshStandardMaterial({ color: 0xf2e8d6, roughness: 0.5 }),
+      // draws nothing but still catches rays, so a thin candle is easy to grab
+      hitSphereMaterial: new MeshBasicMaterial({ colorWrite: false, depthWrite: false }),
+      flameTexture: makeFlameTexture(),
+      hitSphereGeometry: new SphereGeometry(0.2, 8, 8),
+    };
+
+    this.candles = [];
+    this.flames = [];
+    for (const spot of CANDLE_SPOTS) {
+      const candle = makeCandle(spot, parts, this.flames);
+      this.group.add(candle);
+      this.candles.push(candle);
+    }
+    const duck = makeDuck();
+    this.group.add(duck);
+    /** What may be dragged: the candles, then the duck. */
+    this.movables = [...this.candles, duck];
+
+    this.#flamePositions = this.flames.map(() => new Vector3());
+    this.#flameIntensities = this.flames.map(() => 0);
+    // On a tight light budget two lights, one for each side of the room, stand for all of
+    // the candles' own; they stay in the scene, dark, so switching costs no shader rebuild.
+    this.standIns = [true, false].map((onLeft) => {
+      const light = new PointLight(0xffa050, 0, STAND_IN_DISTANCE, 2);
+      light.visible = false;
+      light.onLeft = onLeft;
+      this.group.add(light);
+      return light;
+    });
+  }
+
+  update(dt, time, surfaceY = -Infinity, tubRadius = 0) {
+    const flames = this.flames;
+    const flamePositions = this.#flamePositions;
+    const flameIntensities = this.#flameIntensities;
     // world positions, so the tests follow a candle however it was dragged or laid down
     for (let i = 0; i < flames.length; i++) {
       flames[i].sprite.updateWorldMatrix(true, false);
@@ -210,7 +224,7 @@ export function buildCandles() {
       const flame = flames[i];
       flame.sprite.visible = flame.lit;
       if (!flame.lit) {
-        if (flame.light) flame.light.intensity = 0;
+        flame.light.intensity = 0;
         continue;
       }
       const f = flickerFactor(time, flame.seed);
@@ -221,26 +235,24 @@ export function buildCandles() {
     const level = lightLevel(sum, flames.length);
     for (let i = 0; i < flames.length; i++) {
       const flame = flames[i];
-      flameIntensities[i] = flame.lit && flame.light ? flame.light.base * level : 0;
-      if (flame.light) flame.light.intensity = flameIntensities[i];
+      flameIntensities[i] = flame.lit ? flame.light.base * level : 0;
+      flame.light.intensity = flameIntensities[i];
     }
-    for (let i = 0; i < standIns.length; i++) {
-      const light = standIns[i];
-      standInFor(flamePositions, flameIntensities, light.onLeft, standInPlace);
-      light.intensity = standInPlace.intensity;
-      light.position.set(standInPlace.x, standInPlace.y, standInPlace.z);
+    const place = this.#standInPlace;
+    for (const light of this.standIns) {
+      standInFor(flamePositions, flameIntensities, light.onLeft, place);
+      light.intensity = place.intensity;
+      light.position.set(place.x, place.y, place.z);
     }
   }
 
   /** Two stand-in lights (true) or each candle's own (false). */
-  function setStandIns(on) {
-    for (const light of standIns) light.visible = on;
-    for (const flame of flames) if (flame.light) flame.light.visible = !on;
+  setStandIns(on) {
+    for (const light of this.standIns) light.visible = on;
+    for (const flame of this.flames) flame.light.visible = !on;
   }
 
-  function setGlowScale(scale) {
-    for (const flame of flames) flame.base = FLAME_HEIGHT * scale;
+  setGlowScale(scale) {
+    for (const flame of this.flames) flame.base = FLAME_HEIGHT * scale;
   }
-
-  return { group, update, movables, candles, flames, standIns, setGlowScale, setStandIns };
 }
