@@ -133,16 +133,20 @@ export class InputRouter {
     return this.hud.openConsole();
   }
 
+  /** Moves a pressed pointer's entry to where the event is; false for a pointer not pressed. */
+  #movePointer(event) {
+    const entry = this.pointers.get(event.pointerId);
+    if (!entry) return false;
+    entry.x = event.clientX;
+    entry.y = event.clientY;
+    return true;
+  }
+
   onPointerDown(event) {
     this.sound.resume();
     this.updatePointerRay(event);
-    const id = event.pointerId;
-    const entry = this.pointers.get(id);
-    if (entry) {
-      entry.x = event.clientX;
-      entry.y = event.clientY;
-    } else {
-      this.pointers.set(id, { x: event.clientX, y: event.clientY });
+    if (!this.#movePointer(event)) {
+      this.pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
     }
     const touch = event.pointerType === 'touch';
     if (touch) this.lastTouchTime = this.nowMs();
@@ -252,11 +256,7 @@ export class InputRouter {
   onPointerMove(event) {
     this.updatePointerRay(event);
     const id = event.pointerId;
-    const entry = this.pointers.get(id);
-    if (entry) {
-      entry.x = event.clientX;
-      entry.y = event.clientY;
-    }
+    this.#movePointer(event);
     if (this.dragActive && id !== this.dragPointer) return;
 
     if (this.pinching && this.pointers.size >= 2) {
