@@ -4,7 +4,7 @@
 // readout clear of the console and the card.
 import { describe, expect, it } from 'vitest';
 import { auditPage } from './axe.js';
-import { TEST_TIMEOUT, openReady, useBrowserSession } from './harness.js';
+import { TEST_TIMEOUT, useBrowserSession, withPage } from './harness.js';
 
 const session = useBrowserSession();
 
@@ -32,24 +32,21 @@ describe('accessibility', () => {
   it(
     'finds no serious or critical violation at the start, with the hint, with the console open or on the result card',
     async () => {
-      const wide = await openReady(session);
-      try {
-        expect(await auditPage(wide.page), 'at the start').toEqual([]);
-        await wide.page.click('#infoBtn');
-        await wide.page.waitForSelector('#hint:not(.hidden)');
-        expect(await auditPage(wide.page), 'with the hint').toEqual([]);
-        await wide.page.click('#victoryBtn');
-        await wide.page.waitForSelector('#overlay:not(.hidden)');
-        expect(await auditPage(wide.page), 'on the result card').toEqual([]);
-      } finally {
-        await wide.close();
-      }
-      const narrow = await openReady(session, { width: 700, height: 800 });
-      try {
-        await narrow.page.click('#controlBtn');
-        await narrow.page.waitForSelector('#mobileConsole:not(.hidden)');
-        expect(await auditPage(narrow.page), 'with the console open').toEqual([]);
-        const names = await controlNames(narrow.page);
+      await withPage(session, { expectNoErrors: false }, async ({ page }) => {
+        expect(await auditPage(page), 'at the start').toEqual([]);
+        await page.click('#infoBtn');
+        await page.waitForSelector('#hint:not(.hidden)');
+        expect(await auditPage(page), 'with the hint').toEqual([]);
+        await page.click('#victoryBtn');
+        await page.waitForSelector('#overlay:not(.hidden)');
+        expect(await auditPage(page), 'on the result card').toEqual([]);
+      });
+      const narrow = { width: 700, height: 800, expectNoErrors: false };
+      await withPage(session, narrow, async ({ page }) => {
+        await page.click('#controlBtn');
+        await page.waitForSelector('#mobileConsole:not(.hidden)');
+        expect(await auditPage(page), 'with the console open').toEqual([]);
+        const names = await controlNames(page);
         expect(names.filter((c) => c.name === '')).toEqual([]);
         // the console's five controls are among them, each named by its label
         expect(
@@ -61,9 +58,7 @@ describe('accessibility', () => {
           { control: 'jets', name: 'JETS' },
           { control: 'drain', name: 'DRAIN' },
         ]);
-      } finally {
-        await narrow.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -71,8 +66,7 @@ describe('accessibility', () => {
   it(
     "stops the overlay's decorative motion when less motion is asked for, and only then",
     async () => {
-      const { page, close } = await openReady(session);
-      try {
+      await withPage(session, { expectNoErrors: false }, async ({ page }) => {
         const motion = () =>
           page.evaluate(() => {
             const style = (selector) => getComputedStyle(document.querySelector(selector));
@@ -101,9 +95,7 @@ describe('accessibility', () => {
             () => getComputedStyle(document.getElementById('victoryBtn')).boxShadow,
           ),
         ).not.toBe('none');
-      } finally {
-        await close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -111,8 +103,8 @@ describe('accessibility', () => {
   it(
     'shows the key readout above the open console and never over the result card',
     async () => {
-      const { page, close } = await openReady(session, { width: 700, height: 800 });
-      try {
+      const options = { width: 700, height: 800, expectNoErrors: false };
+      await withPage(session, options, async ({ page }) => {
         const boxes = () =>
           page.evaluate(() => {
             const box = (id) => document.getElementById(id).getBoundingClientRect();
@@ -136,9 +128,7 @@ describe('accessibility', () => {
         expect((await boxes()).shown).toBe(false);
         await page.keyboard.press('ArrowUp'); // the page behind the card takes no keys
         expect((await boxes()).shown).toBe(false);
-      } finally {
-        await close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );

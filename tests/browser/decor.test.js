@@ -7,10 +7,10 @@ import {
   TEST_TIMEOUT,
   animationFrames,
   dragMouse,
-  openReady,
   screenOf,
   screenshotDifference,
   useBrowserSession,
+  withPage,
 } from './harness.js';
 
 const RIGHT_BENCH_TOP = [4.55, 0.34, -1.85];
@@ -44,8 +44,7 @@ describe('decor on the page', () => {
   it(
     'moves a bench dragged with the mouse',
     async () => {
-      const { page, errors, close } = await openReady(session, { settle: true });
-      try {
+      await withPage(session, { settle: true }, async ({ page }) => {
         const from = screenOf(RIGHT_BENCH_TOP);
         const to = screenOf([3.2, 0.17, -3.4]);
         const noise = await noiseAt(page, from, 20);
@@ -62,10 +61,7 @@ describe('decor on the page', () => {
         await animationFrames(page, 4);
         const after = await patch(page, from, 20);
         expect(await screenshotDifference(page, before, after)).toBeGreaterThan(4 * noise + 6);
-        expect(errors).toEqual([]);
-      } finally {
-        await close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -73,8 +69,7 @@ describe('decor on the page', () => {
   it(
     'opens the swan menu at a pressed towel stack and closes it with "Make a swan"',
     async () => {
-      const { page, errors, close } = await openReady(session, { settle: true });
-      try {
+      await withPage(session, { settle: true }, async ({ page }) => {
         const at = screenOf(UPPER_LEFT_STACK_FRONT);
         const before = await patch(page, at, 14);
         await page.mouse.click(at.x, at.y);
@@ -93,10 +88,7 @@ describe('decor on the page', () => {
         // the stack has become a swan: the patch looks different
         const after = await patch(page, at, 14);
         expect(await screenshotDifference(page, before, after)).toBeGreaterThan(3);
-        expect(errors).toEqual([]);
-      } finally {
-        await close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -104,8 +96,7 @@ describe('decor on the page', () => {
   it(
     'lays a candle down on a double-click',
     async () => {
-      const { page, errors, close } = await openReady(session, { settle: true });
-      try {
+      await withPage(session, { settle: true }, async ({ page }) => {
         const beside = screenOf(BESIDE_FLOOR_CANDLE);
         const noise = await noiseAt(page, beside, 4);
         const before = await patch(page, beside, 4);
@@ -114,10 +105,7 @@ describe('decor on the page', () => {
         await animationFrames(page, 4);
         const after = await patch(page, beside, 4);
         expect(await screenshotDifference(page, before, after)).toBeGreaterThan(4 * noise + 6);
-        expect(errors).toEqual([]);
-      } finally {
-        await close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -128,22 +116,16 @@ describe('decor on the page', () => {
       const centre = screenOf(MIRROR_CENTRE);
       const shots = [];
       for (const level of ['high', 'uhigh']) {
-        const { page, errors, close } = await openReady(session, {
-          settle: true,
-          storage: { 'quentora.quality': level },
-        });
-        try {
+        const options = { settle: true, storage: { 'quentora.quality': level } };
+        await withPage(session, options, async ({ page }) => {
           shots.push(await patch(page, centre, 60));
-          expect(errors).toEqual([]);
           if (level === 'uhigh') {
             const noise = await noiseAt(page, centre, 60);
             expect(await screenshotDifference(page, shots[0], shots[1])).toBeGreaterThan(
               4 * noise + 6,
             );
           }
-        } finally {
-          await close();
-        }
+        });
       }
     },
     TEST_TIMEOUT,
@@ -154,11 +136,8 @@ describe('decor at the walls', () => {
   it(
     'a candle dragged behind the mirror stays in front of it and can be dragged back',
     async () => {
-      const { page, consoleLines, errors, close } = await openReady(session, {
-        settle: true,
-        storage: { 'quentora.quality': 'low' },
-      });
-      try {
+      const options = { settle: true, storage: { 'quentora.quality': 'low' } };
+      await withPage(session, options, async ({ page, consoleLines }) => {
         const tierLines = () => consoleLines.filter((l) => QUALITY_LINE.test(l.text)).length;
         await dragMouse(page, screenOf(FLOOR_CANDLE_BODY), screenOf(BEHIND_THE_WALL), {
           steps: 20,
@@ -174,10 +153,7 @@ describe('decor at the walls', () => {
         // Gone from there: the same press now lands on the mirror.
         await page.mouse.click(screenOf(CANDLE_AT_THE_MIRROR).x, screenOf(CANDLE_AT_THE_MIRROR).y);
         await expect.poll(tierLines).toBeGreaterThan(lines);
-        expect(errors).toEqual([]);
-      } finally {
-        await close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );

@@ -7,7 +7,7 @@ import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
 import { Euler, Matrix4, PerspectiveCamera, Vector3 } from 'three';
 import { chromium } from 'playwright-core';
-import { afterAll, beforeAll } from 'vitest';
+import { afterAll, beforeAll, expect } from 'vitest';
 import { LANDSCAPE, LOOK_TARGET, createCameraRig, placeCamera } from '../../input/cameraRig.js';
 import { POD_PLACEMENTS, STICK_BALL_HEIGHT, STICK_PIVOT } from '../../props/podRules.js';
 import { CHROMIUM_FLAGS } from '../../tools/benchmark/lib/chromiumFlags.js';
@@ -267,6 +267,22 @@ export async function openReady(session, { settle = false, ...options } = {}) {
   // A few frames so the scene's world matrices are current.
   await animationFrames(opened.page, 3);
   return opened;
+}
+
+/**
+ * Opens the page ready (`openReady` with `options`), runs `body(opened)` and closes the
+ * page however the body ends; answers what the body answers. Once the body has completed,
+ * the page must have reported no errors, unless `expectNoErrors` is false.
+ */
+export async function withPage(session, { expectNoErrors = true, ...options }, body) {
+  const opened = await openReady(session, options);
+  try {
+    const result = await body(opened);
+    if (expectNoErrors) expect(opened.errors).toEqual([]);
+    return result;
+  } finally {
+    await opened.close();
+  }
 }
 
 /** A mouse drag from one window point to another. */

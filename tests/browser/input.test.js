@@ -8,11 +8,11 @@ import {
   RIGHT_POD,
   TEST_TIMEOUT,
   dragMouse,
-  openReady,
   podPoint,
   screenOf,
   screenshotDifference,
   useBrowserSession,
+  withPage,
 } from './harness.js';
 
 // Points on the right pod, in its own frame.
@@ -32,18 +32,13 @@ describe('pointer input on the page', () => {
   it(
     'drags the DRAIN joystick down, and VICTORY then reports a drained tub',
     async () => {
-      const opened = await openReady(session, { width: 1280, height: 800, storage: LOW });
-      try {
-        const { page } = opened;
+      await withPage(session, { width: 1280, height: 800, storage: LOW }, async ({ page }) => {
         const ball = screenOf(rightPodPoint(DRAIN_BALL));
         await dragMouse(page, ball, { x: ball.x, y: ball.y + 150 });
         await page.click('#victoryBtn');
         expect(await page.textContent('#overlayLine')).toBe(DRAINED);
         expect(await page.textContent('#overlayStats')).toMatch(/^Controls steered: 1 \u00b7 /);
-        expect(opened.errors).toEqual([]);
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -52,9 +47,8 @@ describe('pointer input on the page', () => {
     'turns the LIGHTS knob with the wheel, as the console shows afterwards',
     async () => {
       // Narrow but still landscape, so the pods stand where the rest pose expects them.
-      const opened = await openReady(session, { width: 700, height: 500, storage: LOW });
-      try {
-        const { page } = opened;
+      const options = { width: 700, height: 500, storage: LOW, expectNoErrors: false };
+      await withPage(session, options, async ({ page }) => {
         const knob = screenOf(rightPodPoint(LIGHTS_KNOB), { width: 700, height: 500 });
         await page.mouse.move(knob.x, knob.y);
         for (let i = 0; i < 3; i += 1) await page.mouse.wheel(0, -100); // three steps up
@@ -64,9 +58,7 @@ describe('pointer input on the page', () => {
           .evaluate((el) => el.style.transform);
         const degrees = Number(/rotate\((-?[\d.]+)deg\)/.exec(transform)[1]);
         expect((degrees + 135) / 270).toBeCloseTo(0.12 + 3 * 0.045, 6);
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -75,9 +67,8 @@ describe('pointer input on the page', () => {
     'cycles the quality on a mirror press: a new tier line and the mode tag',
     async () => {
       // settled first, so no judgement of the start-up windows lands between the lines read
-      const opened = await openReady(session, { width: 1280, height: 800, settle: true });
-      try {
-        const { page, consoleLines } = opened;
+      const options = { width: 1280, height: 800, settle: true, expectNoErrors: false };
+      await withPage(session, options, async ({ page, consoleLines }) => {
         const tierLines = () => consoleLines.filter((l) => QUALITY_LINE.test(l.text));
         const tierOf = (line) => Number(/quality level (\d)/.exec(line.text)[1]);
         const mirror = screenOf(MIRROR_UPPER_MIDDLE);
@@ -105,9 +96,7 @@ describe('pointer input on the page', () => {
         const pressed = tierLines()[before.length];
         expect(pressed.type).toBe('info');
         expect(tierOf(pressed)).toBeLessThanOrEqual(tierOf(before.at(-1)));
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -115,9 +104,8 @@ describe('pointer input on the page', () => {
   it(
     'opens the console with CONTROL in a 700 px window and brings VICTORY back on close',
     async () => {
-      const opened = await openReady(session, { width: 700, height: 800, storage: LOW });
-      try {
-        const { page } = opened;
+      const options = { width: 700, height: 800, storage: LOW, expectNoErrors: false };
+      await withPage(session, options, async ({ page }) => {
         await page.click('#controlBtn');
         expect(await isHidden(page, '#mobileConsole')).toBe(false);
         expect(await page.locator('#victoryBtn').isVisible()).toBe(false);
@@ -131,9 +119,7 @@ describe('pointer input on the page', () => {
         await page.click('#mcClose');
         expect(await page.locator('#victoryBtn').isVisible()).toBe(true);
         expect(await isHidden(page, '#mobileConsole')).toBe(true);
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -141,14 +127,14 @@ describe('pointer input on the page', () => {
   it(
     'orbits the camera: the view changes far more than the animation alone',
     async () => {
-      const opened = await openReady(session, {
+      const options = {
         width: 1280,
         height: 800,
         storage: LOW,
         settle: true,
-      });
-      try {
-        const { page } = opened;
+        expectNoErrors: false,
+      };
+      await withPage(session, options, async ({ page }) => {
         const settle = () => page.waitForTimeout(1200);
         const first = await page.screenshot({ type: 'png' });
         await settle();
@@ -161,9 +147,7 @@ describe('pointer input on the page', () => {
         const noise = await screenshotDifference(page, first, still);
         const moved = await screenshotDifference(page, still, orbited);
         expect(moved).toBeGreaterThan(Math.max(4, noise * 3));
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );

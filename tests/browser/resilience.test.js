@@ -10,11 +10,11 @@ import {
   TEST_TIMEOUT,
   animationFrames,
   dragMouse,
-  openReady,
   podPoint,
   screenOf,
   screenshotDifference,
   useBrowserSession,
+  withPage,
 } from './harness.js';
 import { buildBenchPage, rendererCounts, steadyFrameClock } from './benchPage.js';
 import { stageBrightnessSpread } from './stageLook.js';
@@ -27,13 +27,6 @@ afterAll(() => benchPage.remove());
 const session = useBrowserSession({ dist: benchPage.dir });
 
 const tierLines = (opened) => opened.consoleLines.filter((l) => QUALITY_LINE.test(l.text));
-
-/** Opens the bench page on the steady clock, once it has drawn a while. */
-async function openSettled(options) {
-  const opened = await openReady(session, { ...options, beforeGoto: steadyFrameClock });
-  await animationFrames(opened.page, DRAWN_FRAMES);
-  return opened;
-}
 
 /** The page's WebGL context, through the canvas's own context object. */
 function contextIsLost(page) {
@@ -50,9 +43,15 @@ describe('WebGL context loss', () => {
     'at level "%s" (%s) the scene comes back as it was, and the controls still count',
     async (level) => {
       const size = { width: 960, height: 600 };
-      const opened = await openSettled({ ...size, storage: { 'quentora.quality': level } });
-      try {
+      const options = {
+        ...size,
+        storage: { 'quentora.quality': level },
+        beforeGoto: steadyFrameClock,
+      };
+      await withPage(session, options, async (opened) => {
         const { page } = opened;
+        // Let the page draw a while on the steady clock before it is judged.
+        await animationFrames(page, DRAWN_FRAMES);
         const linesBefore = tierLines(opened).length;
         const countsBefore = await rendererCounts(page);
         // How much the picture changes by itself over a few frames.
@@ -100,10 +99,7 @@ describe('WebGL context loss', () => {
         expect(await page.textContent('#overlayLine')).toBe(DRAINED);
         expect(await page.textContent('#overlayStats')).toMatch(/^Controls steered: 1 \u00b7 /);
         expect(tierLines(opened)).toHaveLength(linesBefore);
-        expect(opened.errors).toEqual([]);
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );

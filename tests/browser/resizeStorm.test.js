@@ -2,7 +2,7 @@
 // where they were. Runs on the bench build (built here), whose probe reads the renderer's
 // resource counts and the view's shape; the page code is the shipped one.
 import { afterAll, describe, expect, it } from 'vitest';
-import { TEST_TIMEOUT, animationFrames, openReady, useBrowserSession } from './harness.js';
+import { TEST_TIMEOUT, animationFrames, useBrowserSession, withPage } from './harness.js';
 import { buildBenchPage, rendererCounts, steadyFrameClock, viewShape } from './benchPage.js';
 
 const STORM_RESIZES = 200;
@@ -109,15 +109,13 @@ describe('resize storms', () => {
     'at level "%s" two storms ending at %i x %i leave the view right and the GPU resources as they were',
     async (level, width, height, fov) => {
       // The steady clock keeps the level's own tier, so the counts compare like with like.
-      const opened = await openReady(session, {
+      const options = {
         width: 1280,
         height: 800,
         storage: { 'quentora.quality': level },
         beforeGoto: steadyFrameClock,
-      });
-      let hudAfterStorms;
-      try {
-        const { page } = opened;
+      };
+      const hudAfterStorms = await withPage(session, options, async ({ page }) => {
         // Both orientations once, so that whatever either view shows has been drawn.
         await page.setViewportSize({ width: 412, height: 915 });
         await animationFrames(page, DRAWN_FRAMES);
@@ -148,18 +146,13 @@ describe('resize storms', () => {
         );
         expect(asEvents).toBeGreaterThanOrEqual(STORM_RESIZES);
         expect(countsAfter).toEqual(countsBefore);
-        expect(opened.errors).toEqual([]);
-        hudAfterStorms = await hudBoxes(page);
-      } finally {
-        await opened.close();
-      }
+        return hudBoxes(page);
+      });
       // The HUD as a page opened at that size lays it out (the level does not move it).
-      const fresh = await openReady(session, { width, height, storage: LOW });
-      try {
-        expect(hudAfterStorms).toEqual(await hudBoxes(fresh.page));
-      } finally {
-        await fresh.close();
-      }
+      const fresh = { width, height, storage: LOW, expectNoErrors: false };
+      await withPage(session, fresh, async ({ page }) => {
+        expect(hudAfterStorms).toEqual(await hudBoxes(page));
+      });
     },
     TEST_TIMEOUT,
   );

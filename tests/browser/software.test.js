@@ -2,7 +2,7 @@
 // keeps the last picture up while the new tier's programs compile, and a press's change to
 // the overlay is painted before the next drawn frame. Run `npm run build` first.
 import { describe, expect, it } from 'vitest';
-import { QUALITY_LINE, TEST_TIMEOUT, openReady, useBrowserSession } from './harness.js';
+import { QUALITY_LINE, TEST_TIMEOUT, useBrowserSession, withPage } from './harness.js';
 import { stageBrightnessSpread } from './stageLook.js';
 
 const session = useBrowserSession();
@@ -85,13 +85,9 @@ describe('on a software rasteriser', () => {
   it(
     'fills the loading indicator step by step, and lifts it only on a picture of the scene',
     async () => {
-      const opened = await openReady(session, {
-        width: 1280,
-        height: 800,
-        beforeGoto: watchLoading,
-      });
-      try {
-        const seen = await opened.page.evaluate(() => window.loadingSeen);
+      const options = { width: 1280, height: 800, beforeGoto: watchLoading };
+      await withPage(session, options, async ({ page }) => {
+        const seen = await page.evaluate(() => window.loadingSeen);
         const percents = seen.filter((s) => 'percent' in s).map((s) => s.percent);
         // compiled in several steps, each shown, never going back
         expect(percents.filter((p) => p > 0 && p < 100).length).toBeGreaterThan(1);
@@ -101,10 +97,7 @@ describe('on a software rasteriser', () => {
         expect(percents.at(-1)).toBe(100);
         expect(seen.slice(0, lifted).at(-1)).toEqual({ percent: 100 });
         expect(seen[lifted].spread).toBeGreaterThan(8);
-        expect(opened.errors).toEqual([]);
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -112,9 +105,7 @@ describe('on a software rasteriser', () => {
   it(
     'a quality change, and the downgrade back to the floor, never leave the stage blank',
     async () => {
-      const opened = await openReady(session, { width: 1280, height: 800 });
-      try {
-        const { page, consoleLines } = opened;
+      await withPage(session, { width: 1280, height: 800 }, async ({ page, consoleLines }) => {
         const tiers = () =>
           consoleLines
             .filter((l) => QUALITY_LINE.test(l.text))
@@ -147,10 +138,7 @@ describe('on a software rasteriser', () => {
         expect(Math.min(...spreads)).toBeGreaterThan(4);
         // and the floor's first picture lifts the bar
         await tierBar.waitFor({ state: 'hidden' });
-        expect(opened.errors).toEqual([]);
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -158,14 +146,10 @@ describe('on a software rasteriser', () => {
   it(
     'paints the readout of a key press before the next frame draws, and the frame after draws',
     async () => {
-      const opened = await openReady(session, {
-        width: 1280,
-        height: 800,
-        beforeGoto: (page) => countDraws(page, 50),
-      });
-      try {
+      const options = { width: 1280, height: 800, beforeGoto: (page) => countDraws(page, 50) };
+      await withPage(session, options, async ({ page }) => {
         for (const key of ['2', '3', '4']) {
-          const seen = await opened.page.evaluate(
+          const seen = await page.evaluate(
             (pressed) =>
               new Promise((done) => {
                 const before = window.glDraws;
@@ -187,10 +171,7 @@ describe('on a software rasteriser', () => {
           expect(seen.inNext).toBe(0);
           expect(seen.inAfter).toBeGreaterThan(0);
         }
-        expect(opened.errors).toEqual([]);
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );

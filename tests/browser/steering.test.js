@@ -8,11 +8,11 @@ import {
   TEST_TIMEOUT,
   animationFrames,
   dragMouse,
-  openReady,
   podPoint,
   screenOf,
   screenshotDifference,
   useBrowserSession,
+  withPage,
 } from './harness.js';
 
 const LOW = { 'quentora.quality': 'low' };
@@ -42,9 +42,7 @@ describe('keyboard', () => {
   it(
     'selects DRAIN, lowers it sixteen steps and presses VICTORY; the card is a dialog',
     async () => {
-      const opened = await openReady(session, { width: 1280, height: 800, storage: LOW });
-      try {
-        const { page } = opened;
+      await withPage(session, { width: 1280, height: 800, storage: LOW }, async ({ page }) => {
         await page.keyboard.press('2');
         await expect.poll(() => page.textContent('#readout')).toBe('DRAIN 100');
         for (let i = 0; i < 16; i++) await page.keyboard.press('ArrowDown');
@@ -76,10 +74,7 @@ describe('keyboard', () => {
         expect(await isHidden(page, '#overlay')).toBe(false);
         await page.keyboard.press('Enter');
         expect(await isHidden(page, '#overlay')).toBe(true);
-        expect(opened.errors).toEqual([]);
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -87,9 +82,8 @@ describe('keyboard', () => {
   it(
     'reaches every HUD button with Tab, with a gold focus ring',
     async () => {
-      const opened = await openReady(session, { width: 1280, height: 800, storage: LOW });
-      try {
-        const { page } = opened;
+      const options = { width: 1280, height: 800, storage: LOW, expectNoErrors: false };
+      await withPage(session, options, async ({ page }) => {
         const reached = [];
         for (let i = 0; i < 7; i++) {
           await page.keyboard.press('Tab');
@@ -107,9 +101,7 @@ describe('keyboard', () => {
             (name) => `${name} ${ring}`,
           ),
         );
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -120,14 +112,13 @@ describe('gamepad', () => {
     'holds the right stick down to empty the tub, then A shows the drained verdict',
     async () => {
       // A small window: the tub empties over 1.7 s of frame time, frames are slow here.
-      const opened = await openReady(session, {
+      const options = {
         width: 480,
         height: 360,
         storage: LOW,
         beforeGoto: (page) => page.addInitScript(installFakePad),
-      });
-      try {
-        const { page } = opened;
+      };
+      await withPage(session, options, async ({ page }) => {
         await page.evaluate(() => (window.testPad.axes[3] = 1));
         await expect
           .poll(() => page.textContent('#readout'), { timeout: 300000, intervals: [250] })
@@ -147,10 +138,7 @@ describe('gamepad', () => {
         await animationFrames(page, 2);
         await page.evaluate(() => (window.testPad.buttons[0].pressed = true));
         await expect.poll(() => isHidden(page, '#overlay'), { timeout: 60000 }).toBe(true);
-        expect(opened.errors).toEqual([]);
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -162,9 +150,8 @@ describe('the console in a narrow window', () => {
     async () => {
       // Narrow but still landscape, so the pods stand where the rest pose expects them.
       const size = { width: 700, height: 500 };
-      const opened = await openReady(session, { ...size, storage: LOW, settle: true });
-      try {
-        const { page } = opened;
+      const options = { ...size, storage: LOW, settle: true, expectNoErrors: false };
+      await withPage(session, options, async ({ page }) => {
         const knob = screenOf(podPoint(LEFT_POD, BUBBLES_KNOB), size);
         // just the knob's face, where its gold pointer turns
         const clip = { x: knob.x - 6, y: knob.y - 6, width: 12, height: 12 };
@@ -183,9 +170,7 @@ describe('the console in a narrow window', () => {
         const noise = await screenshotDifference(page, first, still);
         const moved = await screenshotDifference(page, still, turned);
         expect(moved).toBeGreaterThan(Math.max(3, noise * 3));
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
@@ -193,9 +178,8 @@ describe('the console in a narrow window', () => {
   it(
     'closes when the window is widened, and VICTORY is back and pressable',
     async () => {
-      const opened = await openReady(session, { width: 700, height: 800, storage: LOW });
-      try {
-        const { page } = opened;
+      const options = { width: 700, height: 800, storage: LOW, expectNoErrors: false };
+      await withPage(session, options, async ({ page }) => {
         await page.click('#controlBtn');
         expect(await page.locator('#victoryBtn').isVisible()).toBe(false);
         await page.keyboard.press('Escape');
@@ -208,9 +192,7 @@ describe('the console in a narrow window', () => {
         expect(await isHidden(page, '#mobileConsole')).toBe(true);
         await page.click('#victoryBtn');
         expect(await isHidden(page, '#overlay')).toBe(false);
-      } finally {
-        await opened.close();
-      }
+      });
     },
     TEST_TIMEOUT,
   );
