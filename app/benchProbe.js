@@ -130,9 +130,9 @@ export function frameDrawn(quality) {
 }
 
 /**
- * Lets the resilience tests and the soak tool read the renderer's resource counts and
- * the view's shape from outside (bench build only, like frameDrawn). Read on every call:
- * a returning WebGL context gives the renderer new statistics.
+ * Lets the browser tests and the soak tool read the renderer's resource counts, the view's
+ * shape and where the camera stands from outside (bench build only, like frameDrawn). Read
+ * on every call: a returning WebGL context gives the renderer new statistics.
  */
 export function exposeBenchProbe(renderer, camera, rendererProfile) {
   const { software, rendererName, caveatRefused } = rendererProfile;
@@ -153,6 +153,7 @@ export function exposeBenchProbe(renderer, camera, rendererProfile) {
       return {
         aspect: camera.aspect,
         fov: camera.fov,
+        cameraPosition: camera.position.toArray(),
         pixelRatio: renderer.getPixelRatio(),
         canvasCss: [canvas.clientWidth, canvas.clientHeight],
         canvasPixels: [canvas.width, canvas.height],

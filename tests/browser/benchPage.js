@@ -1,5 +1,6 @@
 // The bench build of the page (`vite build --mode bench`): the shipped page code plus the
-// probe of app/benchProbe.js, which lets a test read the renderer's resource counts.
+// probe of app/benchProbe.js, which lets a test read the renderer's resource counts, the
+// view's shape and where the camera stands.
 // Built into a fresh temporary folder, so runs never meet one another or dist/.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -24,9 +25,50 @@ export function rendererCounts(page) {
   return page.evaluate(() => window.quentoraBench.rendererCounts());
 }
 
-/** The camera's aspect and field of view, the pixel ratio and the canvas's sizes. */
+/**
+ * The camera's aspect, field of view and position, the pixel ratio and the canvas's sizes.
+ */
 export function viewShape(page) {
   return page.evaluate(() => window.quentoraBench.view());
+}
+
+/** Animation frames in a row in which the camera must stay still to count as at rest. */
+const REST_FRAMES = 8;
+/** The most the camera may move in one animation frame and still count as still. */
+const REST_STEP = 0.001;
+/** Animation frames after which a camera still on the move fails the wait. */
+const REST_MOST_FRAMES = 2000;
+
+/**
+ * Waits until the camera has come to rest: its position (it always looks at the same point,
+ * so the position is its whole pose) moves less than REST_STEP in each of REST_FRAMES
+ * animation frames in a row. A capped tier leaves display frames between processed ones, in
+ * which nothing moves, so one still frame proves nothing. Answers how many animation frames
+ * the wait took; fails once the camera has not come to rest within REST_MOST_FRAMES.
+ */
+export function cameraAtRest(page) {
+  return page.evaluate(
+    ({ stillFrames, step, mostFrames }) =>
+      new Promise((done, fail) => {
+        const position = () => window.quentoraBench.view().cameraPosition;
+        let last = position();
+        let still = 0;
+        let frames = 0;
+        const check = () => {
+          const now = position();
+          const moved = Math.hypot(...now.map((v, i) => v - last[i]));
+          last = now;
+          frames += 1;
+          still = moved < step ? still + 1 : 0;
+          if (still >= stillFrames) done(frames);
+          else if (frames >= mostFrames)
+            fail(new Error(`the camera still moves after ${frames} frames (${moved} a frame)`));
+          else requestAnimationFrame(check);
+        };
+        requestAnimationFrame(check);
+      }),
+    { stillFrames: REST_FRAMES, step: REST_STEP, mostFrames: REST_MOST_FRAMES },
+  );
 }
 
 /**
