@@ -1,12 +1,14 @@
 // Pointer input on the real page: presses at the screen positions of known scene objects,
-// computed from the camera's rest pose. Run `npm run build` first.
-import { describe, expect, it } from 'vitest';
+// computed from the camera's rest pose. Runs on the bench build (built here), whose probe
+// tells where the camera stands; the page code is the shipped one.
+import { afterAll, describe, expect, it } from 'vitest';
 import {
   DRAINED,
   DRAIN_BALL,
   QUALITY_LINE,
   RIGHT_POD,
   TEST_TIMEOUT,
+  animationFrames,
   dragMouse,
   podPoint,
   screenOf,
@@ -14,6 +16,7 @@ import {
   useBrowserSession,
   withPage,
 } from './harness.js';
+import { buildBenchPage, cameraAtRest } from './benchPage.js';
 
 // Points on the right pod, in its own frame.
 const LIGHTS_KNOB = [0, 0.8, 0.44];
@@ -21,7 +24,9 @@ const LOW = { 'quentora.quality': 'low' };
 const MIRROR_UPPER_MIDDLE = [0, 1.6, -6.4];
 const TUB_MIDDLE = [0, 0.7, 0.3];
 
-const session = useBrowserSession();
+const benchPage = buildBenchPage();
+afterAll(() => benchPage.remove());
+const session = useBrowserSession({ dist: benchPage.dir });
 
 const rightPodPoint = (local) => podPoint(RIGHT_POD, local);
 
@@ -135,16 +140,16 @@ describe('pointer input on the page', () => {
         expectNoErrors: false,
       };
       await withPage(session, options, async ({ page }) => {
-        const settle = () => page.waitForTimeout(1200);
-        const first = await page.screenshot({ type: 'png' });
-        await settle();
         const still = await page.screenshot({ type: 'png' });
         // A right-button drag over the water: no target takes it (decor refuses that button).
         const from = screenOf(TUB_MIDDLE);
         await dragMouse(page, from, { x: from.x + 260, y: from.y }, { button: 'right' });
-        await settle();
+        const frames = await cameraAtRest(page);
         const orbited = await page.screenshot({ type: 'png' });
-        const noise = await screenshotDifference(page, first, still);
+        // The animation alone, seen from there, over as many frames as the orbit took.
+        await animationFrames(page, frames);
+        const later = await page.screenshot({ type: 'png' });
+        const noise = await screenshotDifference(page, orbited, later);
         const moved = await screenshotDifference(page, still, orbited);
         expect(moved).toBeGreaterThan(Math.max(4, noise * 3));
       });
