@@ -40,6 +40,7 @@ async function windowStorm(page) {
     const size = { ...stormSize(i), deviceScaleFactor: 1, mobile: false };
     sent.push(cdp.send('Emulation.setDeviceMetricsOverride', size));
     const due = start + ((i + 1) * STORM_SECONDS * 1000) / STORM_RESIZES;
+    // Pacing, not a wait for the page: the storm's sizes go out at its own rate.
     await new Promise((done) => setTimeout(done, Math.max(0, due - Date.now())));
   }
   await Promise.all(sent);
@@ -76,6 +77,8 @@ function eventStorm(page) {
           window.dispatchEvent(new Event('resize'));
           next += 1;
         }
+        // Pacing, not a wait for the page: the next events are due one interval on, and
+        // the page draws meanwhile.
         await new Promise((done) => setTimeout(done, interval));
       }
       for (const [name, descriptor] of real) {
