@@ -32,7 +32,7 @@ describe('accessibility', () => {
   it(
     'finds no serious or critical violation at the start, with the hint, with the console open or on the result card',
     async () => {
-      await withPage(session, { expectNoErrors: false }, async ({ page }) => {
+      await withPage(session, {}, async ({ page }) => {
         expect(await auditPage(page), 'at the start').toEqual([]);
         await page.click('#infoBtn');
         await page.waitForSelector('#hint:not(.hidden)');
@@ -41,7 +41,7 @@ describe('accessibility', () => {
         await page.waitForSelector('#overlay:not(.hidden)');
         expect(await auditPage(page), 'on the result card').toEqual([]);
       });
-      const narrow = { width: 700, height: 800, expectNoErrors: false };
+      const narrow = { width: 700, height: 800 };
       await withPage(session, narrow, async ({ page }) => {
         await page.click('#controlBtn');
         await page.waitForSelector('#mobileConsole:not(.hidden)');
@@ -66,7 +66,7 @@ describe('accessibility', () => {
   it(
     "stops the overlay's decorative motion when less motion is asked for, and only then",
     async () => {
-      await withPage(session, { expectNoErrors: false }, async ({ page }) => {
+      await withPage(session, {}, async ({ page }) => {
         const motion = () =>
           page.evaluate(() => {
             const style = (selector) => getComputedStyle(document.querySelector(selector));
@@ -103,7 +103,7 @@ describe('accessibility', () => {
   it(
     'shows the key readout above the open console and never over the result card',
     async () => {
-      const options = { width: 700, height: 800, expectNoErrors: false };
+      const options = { width: 700, height: 800 };
       await withPage(session, options, async ({ page }) => {
         const boxes = () =>
           page.evaluate(() => {

@@ -272,13 +272,13 @@ export async function openReady(session, { settle = false, ...options } = {}) {
 /**
  * Opens the page ready (`openReady` with `options`), runs `body(opened)` and closes the
  * page however the body ends; answers what the body answers. Once the body has completed,
- * the page must have reported no errors, unless `expectNoErrors` is false.
+ * the page must have reported no errors.
  */
-export async function withPage(session, { expectNoErrors = true, ...options }, body) {
+export async function withPage(session, options, body) {
   const opened = await openReady(session, options);
   try {
     const result = await body(opened);
-    if (expectNoErrors) expect(opened.errors).toEqual([]);
+    expect(opened.errors).toEqual([]);
     return result;
   } finally {
     await opened.close();

@@ -52,7 +52,7 @@ describe('pointer input on the page', () => {
     'turns the LIGHTS knob with the wheel, as the console shows afterwards',
     async () => {
       // Narrow but still landscape, so the pods stand where the rest pose expects them.
-      const options = { width: 700, height: 500, storage: LOW, expectNoErrors: false };
+      const options = { width: 700, height: 500, storage: LOW };
       await withPage(session, options, async ({ page }) => {
         const knob = screenOf(rightPodPoint(LIGHTS_KNOB), { width: 700, height: 500 });
         await page.mouse.move(knob.x, knob.y);
@@ -72,7 +72,7 @@ describe('pointer input on the page', () => {
     'cycles the quality on a mirror press: a new tier line and the mode tag',
     async () => {
       // settled first, so no judgement of the start-up windows lands between the lines read
-      const options = { width: 1280, height: 800, settle: true, expectNoErrors: false };
+      const options = { width: 1280, height: 800, settle: true };
       await withPage(session, options, async ({ page, consoleLines }) => {
         const tierLines = () => consoleLines.filter((l) => QUALITY_LINE.test(l.text));
         const tierOf = (line) => Number(/quality level (\d)/.exec(line.text)[1]);
@@ -109,7 +109,7 @@ describe('pointer input on the page', () => {
   it(
     'opens the console with CONTROL in a 700 px window and brings VICTORY back on close',
     async () => {
-      const options = { width: 700, height: 800, storage: LOW, expectNoErrors: false };
+      const options = { width: 700, height: 800, storage: LOW };
       await withPage(session, options, async ({ page }) => {
         await page.click('#controlBtn');
         expect(await isHidden(page, '#mobileConsole')).toBe(false);
@@ -137,7 +137,6 @@ describe('pointer input on the page', () => {
         height: 800,
         storage: LOW,
         settle: true,
-        expectNoErrors: false,
       };
       await withPage(session, options, async ({ page }) => {
         const still = await page.screenshot({ type: 'png' });

@@ -152,7 +152,7 @@ describe('resize storms', () => {
         return hudBoxes(page);
       });
       // The HUD as a page opened at that size lays it out (the level does not move it).
-      const fresh = { width, height, storage: LOW, expectNoErrors: false };
+      const fresh = { width, height, storage: LOW };
       await withPage(session, fresh, async ({ page }) => {
         expect(hudAfterStorms).toEqual(await hudBoxes(page));
       });

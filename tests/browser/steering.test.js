@@ -82,7 +82,7 @@ describe('keyboard', () => {
   it(
     'reaches every HUD button with Tab, with a gold focus ring',
     async () => {
-      const options = { width: 1280, height: 800, storage: LOW, expectNoErrors: false };
+      const options = { width: 1280, height: 800, storage: LOW };
       await withPage(session, options, async ({ page }) => {
         const reached = [];
         for (let i = 0; i < 7; i++) {
@@ -150,7 +150,7 @@ describe('the console in a narrow window', () => {
     async () => {
       // Narrow but still landscape, so the pods stand where the rest pose expects them.
       const size = { width: 700, height: 500 };
-      const options = { ...size, storage: LOW, settle: true, expectNoErrors: false };
+      const options = { ...size, storage: LOW, settle: true };
       await withPage(session, options, async ({ page }) => {
         const knob = screenOf(podPoint(LEFT_POD, BUBBLES_KNOB), size);
         // just the knob's face, where its gold pointer turns
@@ -178,7 +178,7 @@ describe('the console in a narrow window', () => {
   it(
     'closes when the window is widened, and VICTORY is back and pressable',
     async () => {
-      const options = { width: 700, height: 800, storage: LOW, expectNoErrors: false };
+      const options = { width: 700, height: 800, storage: LOW };
       await withPage(session, options, async ({ page }) => {
         await page.click('#controlBtn');
         expect(await page.locator('#victoryBtn').isVisible()).toBe(false);
