@@ -4,12 +4,11 @@ import {
   Group,
   Mesh,
   MeshBasicMaterial,
-  MeshStandardMaterial,
   PlaneGeometry,
 } from 'three';
 import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
 import { BACK_WALL_Z, SIDE_WALL_X } from './constants.js';
-import { makeGridTexture, makePlankTexture } from './textures.js';
+import { makeGridTexture, makePlankTexture, tiledMaterial } from './textures.js';
 import { SceneObject } from './SceneObject.js';
 
 const RIM_STEPS = 48;
@@ -74,10 +73,7 @@ export function makePuddleOutline(radius) {
 }
 
 function buildFloor() {
-  const map = makeGridTexture(256, 4, '#26221e', '#171412');
-  map.repeat.set(6, 6);
-  const material = new MeshStandardMaterial({
-    map,
+  const material = tiledMaterial(makeGridTexture(256, 4, '#26221e', '#171412'), [6, 6], {
     roughness: 1,
     metalness: 0,
     envMapIntensity: 0.15,
@@ -89,10 +85,7 @@ function buildFloor() {
 }
 
 function buildWalls() {
-  const map = makeGridTexture(256, 8, '#1a2029', '#12161d');
-  map.repeat.set(5, 3);
-  const material = new MeshStandardMaterial({
-    map,
+  const material = tiledMaterial(makeGridTexture(256, 8, '#1a2029', '#12161d'), [5, 3], {
     roughness: 0.85,
     metalness: 0,
     envMapIntensity: 0.2,
@@ -106,9 +99,7 @@ function buildWalls() {
 }
 
 function buildBenches() {
-  const map = makePlankTexture();
-  map.repeat.set(2, 1);
-  const material = new MeshStandardMaterial({ map, roughness: 0.72 });
+  const material = tiledMaterial(makePlankTexture(), [2, 1], { roughness: 0.72 });
   return BENCHES.map(({ x, z, yaw }) => {
     const bench = new Mesh(new RoundedBoxGeometry(0.62, 0.34, 1.5, 3, 0.06), material);
     bench.position.set(x, 0.17, z);

@@ -11,7 +11,7 @@ import {
   Vector3,
 } from 'three';
 import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
-import { makePlankTexture } from './textures.js';
+import { makePlankTexture, tiledMaterial } from './textures.js';
 import { SceneObject } from './SceneObject.js';
 
 const DEG = Math.PI / 180;
@@ -64,9 +64,7 @@ function buildShell() {
 }
 
 function buildDeck() {
-  const map = makePlankTexture();
-  map.repeat.set(9, 1);
-  const material = new MeshStandardMaterial({ map, roughness: 0.72, metalness: 0.05 });
+  const material = tiledMaterial(makePlankTexture(), [9, 1], { roughness: 0.72, metalness: 0.05 });
   const deck = new Mesh(new CylinderGeometry(2.42, 2.36, 0.4, 64, 1, true), material);
   deck.position.y = 0.24;
   deck.castShadow = true;
@@ -74,9 +72,7 @@ function buildDeck() {
 }
 
 function buildSteps() {
-  const map = makePlankTexture();
-  map.repeat.set(2, 1);
-  const material = new MeshStandardMaterial({ map, roughness: 0.7, metalness: 0.05 });
+  const material = tiledMaterial(makePlankTexture(), [2, 1], { roughness: 0.7, metalness: 0.05 });
   const lower = new Mesh(new RoundedBoxGeometry(2, 0.3, 0.95, 3, 0.07), material);
   lower.position.set(0, 0.15, 2.72);
   lower.castShadow = true;

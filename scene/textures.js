@@ -1,4 +1,4 @@
-import { CanvasTexture, RepeatWrapping, SRGBColorSpace } from 'three';
+import { CanvasTexture, MeshStandardMaterial, RepeatWrapping, SRGBColorSpace } from 'three';
 import { createCanvas } from './canvas.js';
 
 const PLANK_SIZE = 256;
@@ -100,4 +100,10 @@ export function makeRadialTexture(size, inner, outer, stops) {
   ctx.fillStyle = gradient;
   ctx.fillRect(0, 0, size, size);
   return new CanvasTexture(canvas);
+}
+
+/** A standard material whose `map` is tiled `repeat` ([u, v]) times over each face. */
+export function tiledMaterial(map, repeat, params) {
+  map.repeat.set(repeat[0], repeat[1]);
+  return new MeshStandardMaterial({ map, ...params });
 }
