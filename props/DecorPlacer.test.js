@@ -5,7 +5,6 @@ import {
   Mesh,
   MeshBasicMaterial,
   MeshStandardMaterial,
-  PerspectiveCamera,
   PlaneGeometry,
   RingGeometry,
   Scene,
@@ -16,19 +15,14 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { Candles } from './Candles.js';
 import { DecorPlacer } from './DecorPlacer.js';
 import { GRAVITY } from './decorRules.js';
+import { restCamera } from '../tests/support/restCamera.js';
 
 const WATER_Y = 0.7;
 const BASIN_Y = 0.14;
 const mouse = { pointerType: 'mouse', button: 0 };
 
 /** The landscape camera at rest. */
-function makeCamera() {
-  const camera = new PerspectiveCamera(42, 1.6, 0.1, 60);
-  camera.position.set(0.2 + 7.3 * Math.sin(0.15), 5.7, 7.3 * Math.cos(0.15));
-  camera.lookAt(0.2, 0.5, 0);
-  camera.updateMatrixWorld();
-  return camera;
-}
+const makeCamera = () => restCamera(1.6);
 
 function flatDisc(radius, y) {
   const disc = new Mesh(new CircleGeometry(radius, 32), new MeshStandardMaterial());

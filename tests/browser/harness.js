@@ -5,12 +5,12 @@ import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, existsSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
-import { Euler, Matrix4, PerspectiveCamera, Vector3 } from 'three';
+import { Euler, Matrix4, Vector3 } from 'three';
 import { chromium } from 'playwright-core';
 import { afterAll, beforeAll, expect } from 'vitest';
-import { LANDSCAPE, LOOK_TARGET, createCameraRig, placeCamera } from '../../input/cameraRig.js';
 import { POD_PLACEMENTS, STICK_BALL_HEIGHT, STICK_PIVOT } from '../../props/podRules.js';
 import { CHROMIUM_FLAGS } from '../../tools/benchmark/lib/chromiumFlags.js';
+import { restCamera } from '../support/restCamera.js';
 
 /** The line the page prints each time it applies a quality tier; group 1 is the tier. */
 export const QUALITY_LINE = /^\[QUENTORA\] quality level (\d) /;
@@ -87,13 +87,6 @@ export function launchChromium() {
 }
 
 /**
- * Opens the page in a fresh context. `storage` seeds localStorage before the
- * page's own script runs; `renderer` ("gpu" or "software") tells the page what draws it
- * instead of letting it find out (SwiftShader here: the software floor), for tests that
- * need a richer tier; `beforeGoto(page)` may set up routes or scripts first.
- * The result collects console lines and page errors.
- */
-/**
  * Installed in every page the tests open, for measurements of pictures made inside the
  * page: the one PNG decoder, `decodePng(base64)`, which resolves to the image's width and
  * height and `pixels(x, y, w, h)`, the RGBA bytes of a region (the whole image by default);
@@ -131,6 +124,13 @@ export function installPixelTools() {
   };
 }
 
+/**
+ * Opens the page in a fresh context. `storage` seeds localStorage before the
+ * page's own script runs; `renderer` ("gpu" or "software") tells the page what draws it
+ * instead of letting it find out (SwiftShader here: the software floor), for tests that
+ * need a richer tier; `beforeGoto(page)` may set up routes or scripts first.
+ * The result collects console lines and page errors.
+ */
 export async function openPage(
   browser,
   server,
@@ -200,9 +200,7 @@ export function useBrowserSession(serverOptions) {
 
 /** Window pixels of a world point seen from the camera's landscape rest pose. */
 export function screenOf(world, { width, height } = { width: 1280, height: 800 }) {
-  const camera = new PerspectiveCamera(LANDSCAPE.fov, width / height, 0.1, 60);
-  placeCamera(createCameraRig(), camera, LOOK_TARGET);
-  camera.updateMatrixWorld();
+  const camera = restCamera(width / height);
   const p = new Vector3(...world).project(camera);
   return { x: (p.x * 0.5 + 0.5) * width, y: (-p.y * 0.5 + 0.5) * height };
 }

@@ -1,11 +1,12 @@
 // The control pods in a scene seen from the camera's landscape rest pose, with the pointer's
 // gestures on them, for the tests of the pods (a view) and of their gestures (input).
-import { PerspectiveCamera, Raycaster, Scene, Vector2, Vector3 } from 'three';
+import { Raycaster, Scene, Vector2, Vector3 } from 'three';
 import { vi } from 'vitest';
 import { PodGestures } from '../../input/PodGestures.js';
 import { ControlPods } from '../../props/ControlPods.js';
 import { STICK_BALL_HEIGHT } from '../../props/podRules.js';
 import { Tub } from '../../state/Tub.js';
+import { restCamera } from './restCamera.js';
 
 export const WIDTH = 1280;
 export const HEIGHT = 800;
@@ -27,10 +28,7 @@ export function makeRig(values = {}) {
   const gestures = new PodGestures(pods, state);
   const scene = new Scene();
   scene.add(pods.group);
-  const camera = new PerspectiveCamera(42, WIDTH / HEIGHT, 0.1, 100);
-  camera.position.set(0.2 + 7.3 * Math.sin(0.15), 5.7, 7.3 * Math.cos(0.15));
-  camera.lookAt(0.2, 0.5, 0);
-  camera.updateMatrixWorld();
+  const camera = restCamera(WIDTH / HEIGHT, 100);
   const raycaster = new Raycaster();
   const ndc = new Vector2();
 
