@@ -18,10 +18,6 @@ struct GUriUnref {
   void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
 
-bool endsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 // The request's path, still percent-encoded, when it addresses the app host.
 std::optional<std::string> appPath(std::string_view uri) {
   const std::string text(uri);
@@ -51,7 +47,7 @@ AssetAnswer answerFor(std::string_view uri, const AssetProvider& provider) {
   AssetAnswer answer;
   answer.status = 200;
   answer.mimeType = std::string(mimeTypeForKey(*key));
-  if (endsWith(*key, ".html")) {
+  if (key->ends_with(".html")) {
     answer.contentSecurityPolicy = contentSecurityPolicy(provider.scriptHashes(*key));
   }
   answer.body = std::move(*body);
