@@ -11,6 +11,7 @@ import {
   steppedLevel,
   writeStoredLevel,
 } from './quality.js';
+import { forEachMaterial } from '../scene/materials.js';
 
 /** A window without focus draws at most this many frames a second. */
 export const IDLE_FPS = 15;
@@ -21,17 +22,6 @@ const DIRECT_DRAW_TIER = 3;
  * still answers input and paints the overlay between steps.
  */
 export const WARMUP_BUDGET_MS = 40;
-
-/** Calls `act` with each material of `object`, list entries included. */
-function forEachMaterial(object, act) {
-  const material = object.material;
-  if (!material) return;
-  if (Array.isArray(material)) {
-    for (let i = 0; i < material.length; i++) act(material[i]);
-  } else {
-    act(material);
-  }
-}
 
 /**
  * Releases a material's shader programs; the renderer builds the ones now needed at the

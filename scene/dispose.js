@@ -1,4 +1,5 @@
 // Freeing a scene object's GPU resources, written once for every scene object.
+import { forEachMaterial } from './materials.js';
 
 /** Frees a material and the textures it holds, its own maps and its shader's uniforms alike. */
 export function disposeMaterial(material) {
@@ -20,8 +21,7 @@ export function disposeTree(root) {
   root.traverse((object) => {
     // every sprite shares one quad that three.js owns
     if (object.geometry && !object.isSprite) geometries.add(object.geometry);
-    if (Array.isArray(object.material)) for (const m of object.material) materials.add(m);
-    else if (object.material) materials.add(object.material);
+    forEachMaterial(object, (material) => materials.add(material));
     if (typeof object.dispose === 'function') object.dispose();
   });
   for (const geometry of geometries) geometry.dispose();
