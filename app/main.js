@@ -1,5 +1,5 @@
 // QUENTORA start-up: builds everything once, top to bottom, and owns every long-lived
-// handle. Nothing is torn down; nothing is drawn before the loop starts.
+// handle. Nothing is drawn before the loop starts; the scene is freed when the page goes.
 import '../page/style.css';
 import { Readout } from '../page/Readout.js';
 import { SwanMenu } from '../page/SwanMenu.js';

@@ -2,7 +2,6 @@
 // chose or changed, e.g. "DRAIN 95", and fades out after a moment. Screen readers
 // announce it (the element is aria-live). It never covers the result card, and rises
 // above the control console while that is open.
-
 import { readoutBottom, readoutText } from './hudRules.js';
 
 /** How long the readout stays after the last change, in seconds. */
