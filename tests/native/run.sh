@@ -93,15 +93,17 @@ start_bus() {
 # Extra environment for the next start_program, e.g. (GDK_SCALE=2).
 APP_ENV=()
 
+# What every launch clears, so the host decides from HOME alone: its folders, the renderer
+# variable (unless APP_ENV sets it) and Mesa's cache, which it then keeps under
+# <home>/.cache: each home is a cache of its own, whatever the machine's cache holds.
+HOST_DECIDES=(-u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME
+  -u WEBKIT_DISABLE_DMABUF_RENDERER -u MESA_SHADER_CACHE_DIR -u MESA_GLSL_CACHE_DIR)
+
 # start_program <executable> <name> <home> [args...]: stdout/stderr in $WORK/<name>.*
-# The host decides on the renderer variable itself unless APP_ENV sets it. With Mesa's cache
-# variables cleared, the host keeps compiled shaders under <home>/.cache: each home is a
-# cache of its own, whatever the machine's cache holds.
 start_program() {
   local exe=$1 name=$2 home=$3
   shift 3
-  env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u WEBKIT_DISABLE_DMABUF_RENDERER \
-    -u MESA_SHADER_CACHE_DIR -u MESA_GLSL_CACHE_DIR \
+  env "${HOST_DECIDES[@]}" \
     HOME="$home" "${APP_ENV[@]}" "$exe" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
   APP_PID=$!
 }
@@ -149,12 +151,12 @@ close_and_wait() {
   wait_for_exit
 }
 
-# read_geometry <window>: sets WIN_X, WIN_Y, WIN_W, WIN_H
 # window_size <window>: its size in pixels, WIDTHxHEIGHT
 window_size() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }
 
+# read_geometry <window>: sets WIN_X, WIN_Y, WIN_W, WIN_H
 read_geometry() {
   read -r WIN_X WIN_Y WIN_W WIN_H < <(xwininfo -id "$1" |
     awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
@@ -404,8 +406,7 @@ check_second_launch_presents_first_window() {
   local pages_before pages_after status windows
   pages_before=$(page_processes "$APP_PID" | sort | tr '\n' ' ')
   xdotool windowunmap --sync "$WINDOW"
-  timeout 30 env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME \
-    -u MESA_SHADER_CACHE_DIR -u MESA_GLSL_CACHE_DIR HOME="$APP_HOME" \
+  timeout 30 env "${HOST_DECIDES[@]}" HOME="$APP_HOME" \
     "$APP" >"$WORK/second.out" 2>"$WORK/second.err"
   status=$?
   for _ in $(seq 1 50); do
