@@ -130,7 +130,6 @@ export class PuddleFilm extends SceneObject {
     }
   }
 
-  /** Patches follow their (possibly dragged) outline meshes; size, stretch and wobble stay. */
   /** What the film adds to the scene. */
   get group() {
     return this.mesh;
@@ -141,6 +140,7 @@ export class PuddleFilm extends SceneObject {
     this.sync(this.puddles, time);
   }
 
+  /** Patches follow their (possibly dragged) outline meshes; size, stretch and wobble stay. */
   sync(puddles, time) {
     const slots = this.uniforms.uPuddles.value;
     const used = Math.min(puddles.length, MAX_PUDDLES);
