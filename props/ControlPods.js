@@ -19,9 +19,8 @@ import {
   POD_PLACEMENTS,
   STICK_BALL_HEIGHT,
   STICK_PIVOT,
-  STICK_MAX_TILT,
   knobRotation,
-  stickLeanFromChange,
+  stickTargetTilt,
   tiltEaseRate,
 } from './podRules.js';
 import { SceneObject } from '../scene/SceneObject.js';
@@ -78,6 +77,12 @@ function nearestDistance(hits) {
 }
 
 export class ControlPods extends SceneObject {
+  // The pickable meshes of the sticks, the knobs and both, and a reused hit list.
+  #joyMeshes = [];
+  #knobMeshes = [];
+  #controlMeshes = [];
+  #hits = [];
+
   /** @param tub the tub's state owner, read every frame */
   constructor(tub) {
     super();
@@ -88,10 +93,6 @@ export class ControlPods extends SceneObject {
     this.pods = [];
     this.pickJoy = new Map();
     this.pickKnob = new Map();
-    this._joyMeshes = [];
-    this._knobMeshes = [];
-    this._controlMeshes = [];
-    this._hits = [];
     this.#buildPod(-1);
     this.#buildPod(1);
     this.setLayout(false);
@@ -112,7 +113,7 @@ export class ControlPods extends SceneObject {
 
   /** The control under the ray; a joystick wins over a nearer knob. */
   pick(raycaster) {
-    const joyHits = this.#cast(raycaster, this._joyMeshes);
+    const joyHits = this.#cast(raycaster, this.#joyMeshes);
     const joy = joyHits.length > 0 ? this.pickJoy.get(joyHits[0].object) : undefined;
     if (joy) return { kind: 'joy', joy, knob: null };
     const knob = this.knobAt(raycaster);
@@ -129,17 +130,17 @@ export class ControlPods extends SceneObject {
 
   /** The knob under the ray, or null. */
   knobAt(raycaster) {
-    const hits = this.#cast(raycaster, this._knobMeshes);
+    const hits = this.#cast(raycaster, this.#knobMeshes);
     return hits.length > 0 ? (this.pickKnob.get(hits[0].object) ?? null) : null;
   }
 
   pickDistance(raycaster) {
-    return nearestDistance(this.#cast(raycaster, this._controlMeshes));
+    return nearestDistance(this.#cast(raycaster, this.#controlMeshes));
   }
 
   podHitDistance(raycaster) {
-    this._hits.length = 0;
-    return nearestDistance(raycaster.intersectObjects(this.pods, true, this._hits));
+    this.#hits.length = 0;
+    return nearestDistance(raycaster.intersectObjects(this.pods, true, this.#hits));
   }
 
   isPodHit(raycaster) {
@@ -154,25 +155,35 @@ export class ControlPods extends SceneObject {
   /**
    * Shows the tub's values: each knob takes its angle, and a stick leans as the tub says
    * (a drag, held keys or a pad push), or else towards the change another writer (the
-   * console) makes; then every stick eases towards its lean, faster while it is held.
+   * console) makes; then both sticks ease towards their leans, faster while either is held.
    */
   update(dt) {
     for (let i = 0; i < this.knobs.length; i++) this.syncKnob(this.knobs[i]);
-    for (let i = 0; i < this.joysticks.length; i++) {
-      const joy = this.joysticks[i];
+    const joysticks = this.joysticks;
+    let anyHeld = false;
+    for (let i = 0; i < joysticks.length; i++) {
+      if (this.tub.isInGesture(joysticks[i].key)) anyHeld = true;
+    }
+    const rate = tiltEaseRate(dt, anyHeld);
+    for (let i = 0; i < joysticks.length; i++) {
+      const joy = joysticks[i];
       const value = this.tub.value(joy.key);
-      const lean = this.tub.leanOf(joy.key);
-      joy.targetTilt =
-        lean !== 0 ? -lean * STICK_MAX_TILT : stickLeanFromChange(value - joy.lastValue, dt);
+      const held = this.tub.isInGesture(joy.key);
+      joy.targetTilt = stickTargetTilt(
+        this.tub.leanOf(joy.key),
+        held || joy.wasHeld,
+        value - joy.lastValue,
+        dt,
+      );
       joy.lastValue = value;
-      const rate = tiltEaseRate(dt, this.tub.isInGesture(joy.key));
+      joy.wasHeld = held;
       joy.pivot.rotation.x += (joy.targetTilt - joy.pivot.rotation.x) * rate;
     }
   }
 
   #cast(raycaster, meshes) {
-    this._hits.length = 0;
-    return raycaster.intersectObjects(meshes, false, this._hits);
+    this.#hits.length = 0;
+    return raycaster.intersectObjects(meshes, false, this.#hits);
   }
 
   #buildPod(side) {
@@ -215,11 +226,11 @@ export class ControlPods extends SceneObject {
     layFlat(label, 0.16, POD_TOP + 0.004, 0.34);
     pod.add(label);
 
-    const joy = { key, pivot, targetTilt: 0, lastValue: this.tub.value(key) };
+    const joy = { key, pivot, targetTilt: 0, lastValue: this.tub.value(key), wasHeld: false };
     for (const mesh of [ball, shaft, pickSphere]) {
       this.pickJoy.set(mesh, joy);
-      this._joyMeshes.push(mesh);
-      this._controlMeshes.push(mesh);
+      this.#joyMeshes.push(mesh);
+      this.#controlMeshes.push(mesh);
     }
     this.joysticks.push(joy);
   }
@@ -242,8 +253,8 @@ export class ControlPods extends SceneObject {
     const knob = { key, mesh };
     for (const part of [body, pointer, pickSphere]) {
       this.pickKnob.set(part, knob);
-      this._knobMeshes.push(part);
-      this._controlMeshes.push(part);
+      this.#knobMeshes.push(part);
+      this.#controlMeshes.push(part);
     }
     this.knobs.push(knob);
     this.syncKnob(knob);

@@ -142,6 +142,73 @@ describe('sticks steered from elsewhere', () => {
   });
 });
 
+describe('tilt easing while a stick is held', () => {
+  const DT = 0.02;
+  const FAST = DT * 20;
+  const SLOW = DT * 9;
+
+  /** JETS dragged fully up and shown at full tilt; the drag is still open. */
+  function jetsLeaningUp(rig) {
+    const start = rig.stickPoint('jets');
+    rig.press(start);
+    rig.move({ x: start.x, y: start.y - 130 });
+    rig.pods.update(0.05);
+    expect(rig.joy('jets').pivot.rotation.x).toBeCloseTo(-0.55, 12);
+    return start;
+  }
+
+  /** The other stick taken and dragged 65 px down. */
+  function dragDrain(rig) {
+    const start = rig.stickPoint('drain');
+    expect(rig.press(start)).toBe(true);
+    rig.move({ x: start.x, y: start.y + 65 });
+  }
+
+  it.each([
+    [
+      'one stick springs back while the other is dragged',
+      (rig) => {
+        jetsLeaningUp(rig);
+        rig.gestures.handleUp();
+        rig.pods.update(DT); // a frame with no drag: the slow rate
+        dragDrain(rig);
+      },
+      -0.55 * (1 - SLOW) * (1 - FAST),
+    ],
+    [
+      'the released stick moved in the same frame as its release',
+      (rig) => {
+        const start = jetsLeaningUp(rig);
+        rig.move({ x: start.x, y: start.y - 160 });
+        rig.gestures.handleUp();
+        dragDrain(rig);
+      },
+      -0.55 * (1 - FAST),
+    ],
+    [
+      'a dragged stick brought back to its press point stands upright',
+      (rig) => {
+        const start = jetsLeaningUp(rig);
+        rig.move({ x: start.x, y: start.y });
+      },
+      -0.55 * (1 - FAST),
+    ],
+  ])('%s', (_, steps, tiltAfter) => {
+    const rig = makeRig({ jets: 0.2, drain: 0.8 });
+    steps(rig);
+    rig.pods.update(DT);
+    expect(rig.joy('jets').targetTilt).toBe(0);
+    expect(rig.joy('jets').pivot.rotation.x).toBeCloseTo(tiltAfter, 12);
+  });
+
+  it('keeps the slow rate for a stick steered from elsewhere while no stick is held', () => {
+    const rig = makeRig({ jets: 0.2 });
+    rig.state.setLean('jets', 1); // a held key
+    rig.pods.update(DT);
+    expect(rig.joy('jets').pivot.rotation.x).toBeCloseTo(-0.55 * SLOW, 12);
+  });
+});
+
 describe('layout', () => {
   it('moves both pods for a tall window and back', () => {
     const rig = makeRig();

@@ -88,9 +88,24 @@ export function wheelStep(current, deltaY) {
   return clamp01(current + direction * WHEEL_STEP);
 }
 
-/** Share of the remaining lean a stick makes up this frame; faster while being dragged. */
-export function tiltEaseRate(dt, dragging) {
-  return Math.min(1, Math.max(0, dt) * (dragging ? 20 : 9));
+/**
+ * Share of the remaining lean a stick makes up this frame: faster for both sticks while
+ * either is held (a drag or a pad push), so one springing back keeps pace with the other.
+ */
+export function tiltEaseRate(dt, anyStickHeld) {
+  return Math.min(1, Math.max(0, dt) * (anyStickHeld ? 20 : 9));
+}
+
+/**
+ * The tilt a stick eases towards: as far as its lean says; upright when it has no lean but
+ * is held, or was at the last frame (the change it shows then is its own drag's, not
+ * another writer's); otherwise towards the change another writer made, `change` over a
+ * frame of `dt` seconds.
+ */
+export function stickTargetTilt(lean, held, change, dt) {
+  if (lean !== 0) return -lean * STICK_MAX_TILT;
+  if (held) return 0;
+  return stickLeanFromChange(change, dt);
 }
 
 /**
