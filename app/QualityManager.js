@@ -153,6 +153,11 @@ export class QualityManager {
     return false;
   }
 
+  /** The pixel ratio the canvas is drawn at now (0 before the first picture). */
+  get pixelRatio() {
+    return this.committedPixelRatio;
+  }
+
   /** Share of the next picture's programs compiled so far, 0 to 1 (1 when none wait). */
   get compileProgress() {
     return this.warmup.progress;

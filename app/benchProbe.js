@@ -2,7 +2,7 @@
 // frameDrawn() only when import.meta.env.MODE is 'bench', so the shipped bundle never
 // contains this module. tools/benchmark reads its console lines from either engine:
 //   quentora-bench first-frame <ms since navigation start> at <epoch ms> size <w>x<h>
-//   quentora-bench fps <frames per second> level <stored level> frames <n> ms <ms>
+//   quentora-bench fps <frames per second> level <stored level> frames <n> ms <ms> pr <ratio>
 //   quentora-bench switch to <level> longest-frame <ms> held <ms>
 //   quentora-bench start-stall <ms>
 // The switch line follows a quality change the bench asks for by storing "<level>@<seconds>"
@@ -123,7 +123,7 @@ export function frameDrawn(quality) {
   const elapsed = now - reportStart;
   if (elapsed < REPORT_INTERVAL_MS) return;
   const fps = (framesSinceReport * 1000) / elapsed;
-  const counts = `frames ${framesSinceReport} ms ${Math.round(elapsed)}`;
+  const counts = `frames ${framesSinceReport} ms ${Math.round(elapsed)} pr ${quality.pixelRatio}`;
   console.info(`quentora-bench fps ${fps.toFixed(1)} level ${storedLevel()} ${counts}`);
   reportStart = now;
   framesSinceReport = 0;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # make bench: the desktop window measured side by side with the same page in Chromium,
-# the window's idle cost, the Node frame benchmark and the asset benchmark.
+# the window's idle cost, the look of the software floor against "high" (SSIM and mean
+# luminance, pictures in build-bench/look/), the Node frame benchmark and the asset benchmark.
 #
 #   tools/benchmark/run.sh [build dir]      (the build dir holds quentora-bench)
 #
-# BENCH_ONLY picks parts, space or comma separated: side idle node assets (default all).
+# BENCH_ONLY picks parts, space or comma separated: side idle look node assets (default all).
 # Knobs (defaults): BENCH_RUNS (3), BENCH_SECONDS (90), BENCH_EARLY_SECONDS (30),
 # BENCH_LEVELS ("low medium high uhigh"), BENCH_SETTLE_SECONDS (15),
 # BENCH_LEVEL_SECONDS (30), BENCH_IDLE_SECONDS (60).
@@ -17,7 +18,7 @@ ROOT=$(pwd)
 BUILD_DIR=${1:-build}
 BENCH_DIR="$ROOT/build-bench"
 WINDOW="$BENCH_DIR/host/quentora-console"
-PARTS=" ${BENCH_ONLY:-side idle node assets} "
+PARTS=" ${BENCH_ONLY:-side idle look node assets} "
 PARTS=${PARTS//,/ }
 wants() { [[ $PARTS == *" $1 "* ]]; }
 
@@ -29,12 +30,13 @@ run_logged() { # run_logged <log> <command...>: quiet unless it fails
 
 print_estimate() {
   node --input-type=module -e "
-    import { benchConfig, idleSeconds, sideBySideSeconds } from './tools/benchmark/lib/config.js';
+    import { benchConfig, idleSeconds, lookSeconds, sideBySideSeconds } from './tools/benchmark/lib/config.js';
     const c = benchConfig();
     const parts = ' $PARTS ';
     let s = 60; // builds, the Node and asset benchmarks
     if (parts.includes(' side ')) s += sideBySideSeconds(c);
     if (parts.includes(' idle ')) s += idleSeconds(c);
+    if (parts.includes(' look ')) s += lookSeconds();
     console.log('estimated time: about ' + Math.ceil(s / 60) + ' min (parts:' + parts.trimEnd() + ')');"
 }
 
@@ -54,7 +56,7 @@ build_bench_window() {
 }
 
 print_estimate
-if wants side || wants idle; then build_bench_window; fi
+if wants side || wants idle || wants look; then build_bench_window; fi
 if wants side; then
   echo "== side by side: desktop window and Chromium"
   node tools/benchmark/sideBySide.js "$WINDOW" "$BENCH_DIR/page"
@@ -62,6 +64,10 @@ fi
 if wants idle; then
   echo "== idle"
   node tools/benchmark/idle.js "$WINDOW"
+fi
+if wants look; then
+  echo "== the floor's look against \"high\" (pictures in $BENCH_DIR/look)"
+  BENCH_LOOK_DIR="$BENCH_DIR/look" node tools/benchmark/look.js "$BENCH_DIR/page" "$WINDOW"
 fi
 if wants node; then
   echo "== npm run bench"

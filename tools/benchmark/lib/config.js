@@ -47,3 +47,8 @@ export function sideBySideSeconds(c) {
 export function idleSeconds(c) {
   return LAUNCH_OVERHEAD_SECONDS + c.settleSeconds + 3 * c.idleSeconds;
 }
+
+/** Chromium's floor and "high" pictures, then the window's floor. */
+export function lookSeconds() {
+  return 3 * LAUNCH_OVERHEAD_SECONDS + 2 * 10;
+}

@@ -55,7 +55,14 @@ export class EngineSession {
       };
     } else if (bench[1] === 'fps') {
       const frames = Number(value('frames'));
-      this.fpsSamples.push({ at: now, frames, ms: Number(value('ms')), level: value('level') });
+      const pixelRatio = Number(value('pr'));
+      this.fpsSamples.push({
+        at: now,
+        frames,
+        ms: Number(value('ms')),
+        level: value('level'),
+        pixelRatio,
+      });
     }
   }
 
