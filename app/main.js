@@ -8,8 +8,11 @@ import { LoadingView } from '../page/loading.js';
 import { SoundEngine } from '../sound/SoundEngine.js';
 import { ContextLoss } from './ContextLoss.js';
 import { GamepadInput } from '../input/GamepadInput.js';
+import { DecorDrag } from '../input/DecorDrag.js';
 import { InputRouter } from '../input/InputRouter.js';
 import { KeyboardInput } from '../input/KeyboardInput.js';
+import { PodGestures } from '../input/PodGestures.js';
+import { PointerGestures } from '../input/PointerGestures.js';
 import { OverlayFirst } from './OverlayFirst.js';
 import { ProgramWarmup } from './ProgramWarmup.js';
 import { QualityManager } from './QualityManager.js';
@@ -24,6 +27,7 @@ import {
   placeCamera,
   smoothCamera,
   stepCameraInertia,
+  zoomLightIntensity,
 } from '../input/cameraRig.js';
 import { FrameClock, createFrameTiming, takeFrame } from './frameTiming.js';
 import { qualityTiers } from './quality.js';
@@ -94,6 +98,7 @@ const world = new World({
   makeEnvironment: () => createEnvironment(renderer),
 });
 if (window.innerHeight > window.innerWidth) world.placePortrait();
+const { zoomLight } = world.lights;
 
 // Frame clock and quality levels, which the input and the overlay steer.
 const frameClock = new FrameClock();
@@ -139,26 +144,29 @@ const overlayFirst = new OverlayFirst(document, rendererProfile.software);
 overlayFirst.start();
 const swanMenu = new SwanMenu((towelIndex) => world.vanityWall.makeSwan(towelIndex));
 
-// Pointer input on the canvas; the page never shows the browser's own menu.
+// Pointer input on the canvas: its gestures steer the camera, and the router hands what
+// the pointer touches to the pods, the decor, the mirror, the towels and the console. The
+// page never shows the browser's own menu.
 document.addEventListener('contextmenu', (event) => event.preventDefault());
-const input = new InputRouter({
-  canvas,
+const router = new InputRouter({
   camera,
-  cameraRig,
-  zoomLight: world.lights.zoomLight,
   sound,
   world,
+  podGestures: new PodGestures(world.pods, tub),
+  decorDrag: new DecorDrag(world.placer, camera),
   quality,
   hud,
   swanMenu,
 });
-input.start();
+const input = new PointerGestures({ canvas, cameraRig, router });
+input.connect();
 
 // Keys and gamepads steer through the tub too; a readout names what they change.
 const readout = new Readout(document.getElementById('readout'), globalThis, overlayFirst.request);
 const keyboard = new KeyboardInput({ tub, hud, quality, swanMenu, readout, window });
-keyboard.start();
+keyboard.connect();
 const gamepad = new GamepadInput({ tub, hud, quality, readout, navigator: window.navigator });
+gamepad.connect();
 
 // Layout and resizing.
 const layout = new ViewLayout({
@@ -199,7 +207,8 @@ function frame() {
   if (dt < 0) return;
   const time = frameClock.elapsedTime;
   gamepad.poll(dt);
-  // The night fade follows the zoom the previous frame left.
+  // The zoom light and the night fade follow the zoom the previous frame left.
+  zoomLight.intensity = zoomLightIntensity(cameraRig.zoom);
   world.update(dt, time, nightFade(cameraRig.zoom, quality.qualityLevel));
   hud.update();
   // The orbit coasts only while no pointer holds it.

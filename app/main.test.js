@@ -148,10 +148,19 @@ vi.mock('../input/InputRouter.js', () => ({
   InputRouter: class {
     constructor(options) {
       h.log.push('InputRouter');
+      h.objects.routerOptions = options;
+    }
+  },
+}));
+
+vi.mock('../input/PointerGestures.js', () => ({
+  PointerGestures: class {
+    constructor(options) {
+      h.log.push('PointerGestures');
       h.objects.inputOptions = options;
     }
-    start() {
-      h.log.push('input.start');
+    connect() {
+      h.log.push('input.connect');
     }
     isOrbiting() {
       return h.orbiting;
@@ -165,8 +174,8 @@ vi.mock('../input/KeyboardInput.js', () => ({
       h.log.push('KeyboardInput');
       h.objects.keyboardOptions = options;
     }
-    start() {
-      h.log.push('keyboard.start');
+    connect() {
+      h.log.push('keyboard.connect');
     }
   },
 }));
@@ -175,6 +184,9 @@ vi.mock('../input/GamepadInput.js', () => ({
   GamepadInput: class {
     constructor() {
       h.log.push('GamepadInput');
+    }
+    connect() {
+      h.log.push('gamepad.connect');
     }
     poll() {
       h.log.push('gamepad.poll');
@@ -276,10 +288,12 @@ describe('start-up', () => {
       'SwanMenu',
       'document.contextmenu',
       'InputRouter',
-      'input.start',
+      'PointerGestures',
+      'input.connect',
       'KeyboardInput',
-      'keyboard.start',
+      'keyboard.connect',
       'GamepadInput',
+      'gamepad.connect',
       'ViewLayout',
       'layout.start',
       'document.visibilitychange',
@@ -315,12 +329,12 @@ describe('start-up', () => {
 
   it('hands every collaborator over at construction', async () => {
     await startPage({ stored: 'high' });
-    const { inputOptions, layoutOptions, world, tub, quality } = h.objects;
+    const { routerOptions, layoutOptions, world, tub, quality } = h.objects;
     expect(h.objects.worldOptions.tub).toBe(tub);
     // nothing drawn yet: VICTORY now reports no soak at all
     expect(tub.soakSeconds(5)).toBe(0);
     expect(quality.qualityLevel).toBe('high');
-    for (const options of [inputOptions, layoutOptions]) {
+    for (const options of [routerOptions, layoutOptions]) {
       expect(options.world).toBe(world);
       expect(options.quality).toBe(quality);
       expect(options.hud).toBeDefined();
@@ -417,6 +431,8 @@ describe('frame operation', () => {
     rig.zoom = rig.zoomTarget = 1.5;
     displayFrame(16);
     expect(h.objects.fade).toBe(1);
+    // the zoom light follows the same zoom at every level
+    expect(h.objects.world.lights.zoomLight.intensity).toBe(1.25);
     h.objects.callbacks.onSetQuality('high');
     displayFrame(16);
     expect(h.objects.fade).toBe(0);

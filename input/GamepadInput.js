@@ -23,6 +23,8 @@ function isPressed(pad, index) {
 }
 
 export class GamepadInput {
+  #connected = false;
+
   /**
    * @param tub       the tub's state owner
    * @param hud       the overlay: VICTORY, the result card, mute
@@ -54,8 +56,20 @@ export class GamepadInput {
     return null;
   }
 
+  /** From now on each poll reads the pad. */
+  connect() {
+    this.#connected = true;
+  }
+
+  /** Polls read nothing from now on; a stick pushed now is let go. */
+  disconnect() {
+    this.#connected = false;
+    this.letGo();
+  }
+
   /** One processed frame of `dt` seconds. */
   poll(dt) {
+    if (!this.#connected) return;
     const pad = this.findPad();
     if (pad === null) {
       this.letGo();

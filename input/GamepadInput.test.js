@@ -45,6 +45,7 @@ beforeEach(() => {
   pads = [null, null, null, null];
   const navigator = { getGamepads: () => pads };
   input = new GamepadInput({ tub, hud, quality, readout, navigator });
+  input.connect();
 });
 
 describe('GamepadInput sticks', () => {
@@ -91,7 +92,20 @@ describe('GamepadInput sticks', () => {
     expect(tub.knobsTurned).toBe(1);
     expect(tub.leanOf('jets')).toBe(0);
     input = new GamepadInput({ tub, hud, quality, readout, navigator: {} });
+    input.connect();
     expect(() => frames(3)).not.toThrow();
+  });
+
+  it('lets a push go when disconnected, and reads nothing after', () => {
+    const pad = (pads[0] = makePad());
+    pad.axes[1] = -1;
+    frames(2);
+    input.disconnect();
+    expect(tub.knobsTurned).toBe(1);
+    expect(tub.leanOf('jets')).toBe(0);
+    const jets = tub.jets;
+    frames(5);
+    expect(tub.jets).toBe(jets);
   });
 });
 

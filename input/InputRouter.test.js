@@ -5,6 +5,7 @@ import { PerspectiveCamera } from 'three';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { SwanMenu } from '../page/SwanMenu.js';
 import { InputRouter } from './InputRouter.js';
+import { GESTURE, PointerGestures } from './PointerGestures.js';
 import { createCameraRig } from './cameraRig.js';
 
 const PAGE = readFileSync(join(import.meta.dirname, '../page/index.html'), 'utf8');
@@ -15,12 +16,13 @@ let rig;
 let pods;
 let podGestures;
 let placer;
+let decorDrag;
 let vanityWall;
 let hud;
 let quality;
 let deps;
 let clock;
-let router;
+let gestures;
 
 function ptr(type, { id = 1, x = 0, y = 0, t = 0, kind = 'mouse', buttons = 1 } = {}) {
   const event = new MouseEvent(type, {
@@ -49,10 +51,11 @@ function setWindow(width, height) {
 /** How often the overlay's console actually opened (it refuses in a wide window). */
 const consoleOpenings = () => hud.openConsole.mock.results.filter((r) => r.value).length;
 
+/** The router with the gestures that hand it the canvas's events, as the page wires them. */
 function build() {
-  router = new InputRouter(deps);
-  router.start();
-  return router;
+  const router = new InputRouter(deps);
+  gestures = new PointerGestures({ canvas, cameraRig: rig, router, nowMs: () => clock });
+  gestures.connect();
 }
 
 beforeEach(() => {
@@ -78,12 +81,14 @@ beforeEach(() => {
   };
   placer = {
     nearestHitDistance: vi.fn(() => null),
-    handleDown: vi.fn(() => true),
-    isDragging: vi.fn(() => false),
-    handleMove: vi.fn(),
-    handleHover: vi.fn(() => false),
-    handleUp: vi.fn(),
     toggleLyingAt: vi.fn(),
+  };
+  decorDrag = {
+    dragging: false,
+    press: vi.fn(() => true),
+    move: vi.fn(),
+    hover: vi.fn(() => false),
+    end: vi.fn(),
   };
   vanityWall = {
     hitMirrorDistance: vi.fn(() => null),
@@ -94,17 +99,14 @@ beforeEach(() => {
   quality = { cycleQuality: vi.fn() };
   clock = 10000;
   deps = {
-    canvas,
     camera: new PerspectiveCamera(42, 1.6, 0.1, 100),
-    cameraRig: rig,
-    zoomLight: { intensity: 0 },
     sound: { resume: vi.fn() },
     world: { pods, placer, vanityWall },
     podGestures,
+    decorDrag,
     quality,
     hud,
     swanMenu: new SwanMenu((index) => vanityWall.makeSwan(index)),
-    nowMs: () => clock,
   };
   build();
 });
@@ -112,12 +114,12 @@ beforeEach(() => {
 describe('orbit', () => {
   it('orbits while the mouse is held and keeps a slow release inertia', () => {
     down({ x: 500, y: 400, t: 1000 });
-    expect(router.isOrbiting()).toBe(true);
+    expect(gestures.isOrbiting()).toBe(true);
     move({ x: 550, y: 400, t: 1100 });
     expect(rig.yawTarget).toBeCloseTo(-0.3, 9);
     expect(canvas.style.cursor).toBe('grabbing');
     up({ x: 550, y: 400, t: 1300 });
-    expect(router.orbitPointer).toBe(null);
+    expect(gestures.isOrbiting()).toBe(false);
     expect(rig.yawVelocity).toBeLessThan(0);
     expect(canvas.style.cursor).toBe('grab');
   });
@@ -126,8 +128,8 @@ describe('orbit', () => {
     down({ x: 500, y: 400, t: 1000 });
     move({ x: 550, y: 400, t: 1100 });
     document.getElementById('victoryBtn').dispatchEvent(ptr('pointerup', { t: 1300, buttons: 0 }));
-    expect(router.isOrbiting()).toBe(false);
-    expect(router.pointers.size).toBe(0);
+    expect(gestures.isOrbiting()).toBe(false);
+    expect(gestures.pointers.size).toBe(0);
     const yaw = rig.yawTarget;
     move({ x: 700, y: 400, t: 1400, buttons: 0 });
     expect(rig.yawTarget).toBe(yaw);
@@ -136,7 +138,7 @@ describe('orbit', () => {
   it('ends when a mouse moves with no button held, its release having been missed', () => {
     down({ x: 500, y: 400, t: 1000 });
     move({ x: 600, y: 400, t: 1050, buttons: 0 });
-    expect(router.isOrbiting()).toBe(false);
+    expect(gestures.isOrbiting()).toBe(false);
     expect(rig.yawTarget).toBe(0);
     expect(rig.yawVelocity).toBe(0); // 50 ms after the press: no inertia
   });
@@ -150,8 +152,8 @@ describe('orbit', () => {
     window.dispatchEvent(
       Object.defineProperty(new Event('blur'), 'timeStamp', { value: blurTime }),
     );
-    expect(router.isOrbiting()).toBe(false);
-    expect(router.pointers.size).toBe(0);
+    expect(gestures.isOrbiting()).toBe(false);
+    expect(gestures.pointers.size).toBe(0);
     expect(Math.hypot(rig.yawVelocity, rig.heightVelocity)).toBeCloseTo(speed, 9);
   });
 
@@ -166,7 +168,6 @@ describe('orbit', () => {
 
   it('resets the view on a quick second touch tap but not on a third', () => {
     Object.assign(rig, { yawTarget: 1, heightTarget: 2, zoomTarget: 1.4 });
-    deps.zoomLight.intensity = 1;
     for (const [t, yawAfter] of [
       [1000, 1],
       [1300, 0],
@@ -176,7 +177,6 @@ describe('orbit', () => {
       expect(rig.yawTarget).toBe(yawAfter);
     }
     expect(rig.zoomTarget).toBe(1);
-    expect(deps.zoomLight.intensity).toBe(1);
     rig.yawTarget = 0.5;
     down(touch({ x: 100, y: 100, t: 1500 }));
     expect(rig.yawTarget).toBe(0.5);
@@ -190,14 +190,13 @@ describe('pinch', () => {
     move(touch({ id: 1, x: 110, y: 300, t: 1100 }));
     const yaw = rig.yawTarget;
     down(touch({ id: 2, x: 210, y: 300, t: 1200 }));
-    expect(router.pinching).toBe(true);
+    expect(gestures.state).toBe(GESTURE.PINCH);
     move(touch({ id: 2, x: 260, y: 300, t: 1250 })); // 100 px apart -> 150 px
     expect(rig.zoomTarget).toBeCloseTo(0.8, 9);
-    expect(deps.zoomLight.intensity).toBeCloseTo(-0.5, 9);
     move(touch({ id: 1, x: 90, y: 300, t: 1260 }));
     expect(rig.yawTarget).toBe(yaw);
     canvas.dispatchEvent(ptr('pointerup', touch({ id: 2, x: 260, y: 300, t: 1300 })));
-    expect(router.pinching).toBe(false);
+    expect(gestures.state).toBe(GESTURE.ORBIT);
     move(touch({ id: 1, x: 100, y: 300, t: 1400 }));
     expect(rig.yawTarget).toBeCloseTo(yaw - (100 - 110) * 0.006, 9);
   });
@@ -206,10 +205,10 @@ describe('pinch', () => {
     down(touch({ id: 1, x: 100, y: 300, t: 1000 }));
     placer.nearestHitDistance.mockReturnValue(5);
     down(touch({ id: 2, x: 400, y: 300, t: 1200 }));
-    expect(placer.handleDown).toHaveBeenCalledTimes(1);
-    expect(router.dragActive).toBe(true);
-    expect(router.dragPointer).toBe(2);
-    expect(router.pinching).toBe(false);
+    expect(decorDrag.press).toHaveBeenCalledTimes(1);
+    expect(gestures.state).toBe(GESTURE.DRAG);
+    expect(canvas.setPointerCapture).toHaveBeenCalledWith(2);
+    expect(gestures.state).not.toBe(GESTURE.PINCH);
   });
 
   it('leaves no inertia when the orbiting finger lifts during a pinch', () => {
@@ -253,7 +252,7 @@ describe('press arbitration', () => {
     pods.podHitDistance.mockReturnValue(4);
     down({ x: 300, y: 300, t: 1000 });
     expect(consoleOpenings()).toBe(opens ? 1 : 0);
-    expect(router.isOrbiting()).toBe(!opens);
+    expect(gestures.isOrbiting()).toBe(!opens);
   });
 
   it('cycles the quality on a mirror press and starts no orbit', () => {
@@ -261,16 +260,16 @@ describe('press arbitration', () => {
     placer.nearestHitDistance.mockReturnValue(6);
     down({ x: 300, y: 300, t: 1000 });
     expect(quality.cycleQuality).toHaveBeenCalledTimes(1);
-    expect(placer.handleDown).not.toHaveBeenCalled();
-    expect(router.isOrbiting()).toBe(false);
+    expect(decorDrag.press).not.toHaveBeenCalled();
+    expect(gestures.isOrbiting()).toBe(false);
     expect(canvas.style.cursor).toBe('grabbing');
   });
 
   it('orbits when the decor refuses the press', () => {
     placer.nearestHitDistance.mockReturnValue(3);
-    placer.handleDown.mockReturnValue(false);
+    decorDrag.press.mockReturnValue(false);
     down({ x: 300, y: 300, t: 1000 });
-    expect(router.isOrbiting()).toBe(true);
+    expect(gestures.isOrbiting()).toBe(true);
   });
 });
 
@@ -283,7 +282,7 @@ describe('swan menu', () => {
     down({ x: 1250, y: 790, t: 1000 });
     expect(menu().classList.contains('hidden')).toBe(false);
     expect([menu().style.left, menu().style.top]).toEqual(['1110px', '740px']);
-    expect(placer.handleDown).not.toHaveBeenCalled();
+    expect(decorDrag.press).not.toHaveBeenCalled();
     document.getElementById('swanMake').click();
     expect(vanityWall.makeSwan).toHaveBeenCalledWith(2);
     expect(menu().classList.contains('hidden')).toBe(true);

@@ -32,22 +32,27 @@ export class KeyboardInput {
     this.window = window;
     this.selected = 0; // JETS
     this.heldDirection = 0; // of the arrow or +/− key held on a stick, for its lean
-    this.onKeyDown = this.onKeyDown.bind(this);
-    this.onKeyUp = this.onKeyUp.bind(this);
-    this.onBlur = this.onBlur.bind(this);
   }
 
-  start() {
-    this.window.addEventListener('keydown', this.onKeyDown);
-    this.window.addEventListener('keyup', this.onKeyUp);
-    this.window.addEventListener('blur', this.onBlur);
+  connect() {
+    this.window.addEventListener('keydown', this.#onKeyDown);
+    this.window.addEventListener('keyup', this.#onKeyUp);
+    this.window.addEventListener('blur', this.#onBlur);
+  }
+
+  /** Stops listening; a stick leaning on a held key is let go. */
+  disconnect() {
+    this.window.removeEventListener('keydown', this.#onKeyDown);
+    this.window.removeEventListener('keyup', this.#onKeyUp);
+    this.window.removeEventListener('blur', this.#onBlur);
+    this.releaseLean();
   }
 
   get selectedKey() {
     return CONTROL_KEYS[this.selected];
   }
 
-  onKeyDown(event) {
+  #onKeyDown = (event) => {
     const action = keyAction(event);
     if (action === null) return;
     if (action.type === 'refuse') {
@@ -81,17 +86,17 @@ export class KeyboardInput {
         this.closeEverything();
         break;
     }
-  }
+  };
 
-  onKeyUp(event) {
+  #onKeyUp = (event) => {
     const action = keyAction(event);
     if (action !== null && action.type === 'adjust') this.releaseLean();
-  }
+  };
 
   /** Keys released while the window had no focus never arrive: let the stick go now. */
-  onBlur() {
+  #onBlur = () => {
     this.releaseLean();
-  }
+  };
 
   select(index) {
     this.releaseLean();

@@ -36,9 +36,14 @@ beforeEach(() => {
   swanMenu = { close: vi.fn() };
   readout = { show: vi.fn() };
   listeners = {};
-  const window = { addEventListener: (type, fn) => (listeners[type] = fn) };
+  const window = {
+    addEventListener: (type, fn) => (listeners[type] = fn),
+    removeEventListener: (type, fn) => {
+      if (listeners[type] === fn) delete listeners[type];
+    },
+  };
   keyboard = new KeyboardInput({ tub, hud, quality, swanMenu, readout, window });
-  keyboard.start();
+  keyboard.connect();
 });
 
 describe('KeyboardInput', () => {
@@ -82,6 +87,14 @@ describe('KeyboardInput', () => {
     press('ArrowUp');
     listeners.blur();
     expect(tub.leanOf('drain')).toBe(0);
+  });
+
+  it('lets a held stick go when disconnected, and hears no keys after', () => {
+    press('2');
+    press('ArrowDown');
+    keyboard.disconnect();
+    expect(tub.leanOf('drain')).toBe(0);
+    expect(Object.keys(listeners)).toEqual([]);
   });
 
   it.each([

@@ -94,3 +94,11 @@ export function smoothstep(x, a, b) {
 export function nightFade(zoom, level) {
   return level === 'uhigh' ? smoothstep(zoom, NIGHT_FADE_START, NIGHT_FADE_END) : 0;
 }
+
+/**
+ * The zoom light's intensity for the camera's zoom: a hemisphere light that darkens close
+ * views (negative below 1) and lifts far ones.
+ */
+export function zoomLightIntensity(zoom) {
+  return (zoom - 1) * 2.5;
+}

@@ -54,11 +54,6 @@ export function clampZoom(z) {
   return clamp(z, ZOOM_MIN, ZOOM_MAX);
 }
 
-/** Hemisphere light that darkens close views and lifts far ones. */
-export function zoomLightIntensity(zoomTarget) {
-  return (zoomTarget - 1) * 2.5;
-}
-
 /** Factor applied to the zoom target by one wheel event; positive deltaY moves away. */
 export function wheelZoomFactor(deltaY, deltaMode, ctrlKey) {
   const unit = deltaMode === 1 ? 16 : deltaMode === 2 ? 400 : 1;

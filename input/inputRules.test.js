@@ -7,9 +7,9 @@ import {
   pinchZoomTarget,
   pressCandidates,
   wheelZoomFactor,
-  zoomLightIntensity,
   clampZoom,
 } from './inputRules.js';
+import { zoomLightIntensity } from './cameraRig.js';
 
 const none = { decor: null, control: null, pod: null, mirror: null, towel: null };
 

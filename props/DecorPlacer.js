@@ -1,10 +1,9 @@
-import { Box3, Plane, Raycaster, Vector3 } from 'three';
+import { Box3, Raycaster, Vector3 } from 'three';
 import { clampToRoom, floatStep, resolveCollisions, settleStep } from './decorRules.js';
 import { accelerateRaycasts } from './fastRaycast.js';
 import { SupportCache } from './supportCache.js';
 
 const DOWN = new Vector3(0, -1, 0);
-const UP = new Vector3(0, 1, 0);
 /** The surface search starts above anything in the room. */
 const SEARCH_HEIGHT = 30;
 /** A floating item looks for its support from above the tub's rim. */
@@ -16,8 +15,6 @@ const _box = new Box3();
 const _solidBox = new Box3();
 const _partBox = new Box3();
 const _origin = new Vector3();
-const _planePoint = new Vector3();
-const _planeHit = new Vector3();
 
 /** Whether `object` is `root` or lies anywhere below it. */
 function isInSubtree(object, root) {
@@ -74,10 +71,15 @@ function makeItem(entry, index) {
 }
 
 /**
- * Lets the pointer drag the room's loose decor onto surfaces, keeps items apart and
- * inside the room, and settles every item onto its support each frame.
+ * Places the room's loose decor: sets an item onto the surface below where it is put, keeps
+ * items apart and inside the room, lays candles down, and settles every item onto its
+ * support each frame (remembering supports that cannot have changed). The pointer's drag
+ * lives with the input; it holds an item here and moves it through `moveHeld`.
  */
 export class DecorPlacer {
+  /** The item a drag holds, left out of the settling; null when none. */
+  #held = null;
+
   constructor(entries, camera) {
     this.items = Array.from(entries, makeItem);
     this.camera = camera;
@@ -87,11 +89,7 @@ export class DecorPlacer {
     this.downRay.camera = camera;
     this.settleRay = new Raycaster(undefined, undefined, 0, SETTLE_RAY_REACH);
     this.settleRay.camera = camera;
-    this.plane = new Plane();
     this.surfaces = [];
-    this.active = null;
-    this.dragging = false;
-    this.hoveringDecor = false;
     this.shadowDirty = false;
     this.itemObjects = this.items.map((item) => item.obj);
     this.itemByObject = new Map(this.items.map((item) => [item.obj, item]));
@@ -110,14 +108,6 @@ export class DecorPlacer {
     const dirty = this.shadowDirty;
     this.shadowDirty = false;
     return dirty;
-  }
-
-  get hovering() {
-    return this.hoveringDecor;
-  }
-
-  isDragging() {
-    return this.dragging;
   }
 
   rootOf(object) {
@@ -142,31 +132,35 @@ export class DecorPlacer {
     return distance;
   }
 
-  handleDown(event, ndc) {
-    if (!event) return false;
-    const type = event.pointerType;
-    const accepted = (type === 'mouse' && event.button === 0) || type === 'touch' || type === 'pen';
-    if (!accepted) return false;
+  /** The item whose parts the pointer's ray meets first, or null. */
+  itemAt(ndc) {
     const hits = this.castPointer(ndc);
     const item = hits.length > 0 ? this.rootOf(hits[0].object) : null;
     hits.length = 0;
-    if (!item) return false;
-    this.active = item;
-    this.dragging = true;
-    item.obj.getWorldPosition(_planePoint);
-    this.plane.setFromNormalAndCoplanarPoint(UP, _planePoint);
-    return true;
+    return item;
   }
 
-  handleMove(ndc) {
-    if (!this.dragging || !this.active) return;
-    this.raycaster.setFromCamera(ndc, this.camera);
-    if (this.raycaster.ray.intersectPlane(this.plane, _planeHit) === null) return;
-    const item = this.active;
+  /** A drag takes `item`: it stays where the drag puts it until `letGo`. */
+  hold(item) {
+    this.#held = item;
+  }
+
+  get held() {
+    return this.#held;
+  }
+
+  /**
+   * Moves the held item to (x, z), kept inside the room: onto the highest surface there
+   * (a floor-only item keeps its height) and clear of the other items.
+   */
+  moveHeld(x, z) {
+    const item = this.#held;
+    if (item === null) return;
+    _origin.set(x, 0, z);
+    clampToRoom(_origin, item.footprint);
     const position = item.obj.position;
-    clampToRoom(_planeHit, item.footprint);
-    position.x = _planeHit.x;
-    position.z = _planeHit.z;
+    position.x = _origin.x;
+    position.z = _origin.z;
     this.shadowDirty = true;
     if (!item.floorOnly) this.searchSurface(item, position.x, position.z);
     this.resolveCollisions(item);
@@ -174,17 +168,10 @@ export class DecorPlacer {
     item.obj.updateMatrixWorld();
   }
 
-  handleHover(ndc) {
-    const hits = this.castPointer(ndc);
-    this.hoveringDecor = hits.length > 0;
-    hits.length = 0;
-    return this.hoveringDecor;
-  }
-
-  handleUp() {
-    if (!this.dragging) return;
-    this.dragging = false;
-    this.active = null;
+  /** The drag lets its item go; from the next frame it settles like any other. */
+  letGo() {
+    if (this.#held === null) return;
+    this.#held = null;
     this.shadowDirty = true;
   }
 
@@ -253,7 +240,7 @@ export class DecorPlacer {
     const items = this.items;
     for (let i = 0; i < items.length; i++) {
       const item = items[i];
-      if (item.floorOnly || (this.dragging && item === this.active)) continue;
+      if (item.floorOnly || item === this.#held) continue;
       this.settle(item, dt, time);
     }
   }

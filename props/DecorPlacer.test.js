@@ -1,213 +1,11 @@
-import {
-  BoxGeometry,
-  CircleGeometry,
-  Group,
-  Mesh,
-  MeshBasicMaterial,
-  MeshStandardMaterial,
-  PlaneGeometry,
-  RingGeometry,
-  Scene,
-  Vector3,
-} from 'three';
-import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { Candles } from './Candles.js';
 import { DecorPlacer } from './DecorPlacer.js';
-import { GRAVITY } from './decorRules.js';
-import { restCamera } from '../tests/support/restCamera.js';
-
-const WATER_Y = 0.7;
-const BASIN_Y = 0.14;
-const mouse = { pointerType: 'mouse', button: 0 };
-
-/** The landscape camera at rest. */
-const makeCamera = () => restCamera(1.6);
-
-function flatDisc(radius, y) {
-  const disc = new Mesh(new CircleGeometry(radius, 32), new MeshStandardMaterial());
-  disc.rotation.x = -Math.PI / 2;
-  disc.position.y = y;
-  return disc;
-}
-
-/**
- * A small room: floor, a tub (basin floor under a water disc), two benches, a puddle
- * patch, a tall cabinet and the real candles with the duck.
- */
-function makeRoom() {
-  const scene = new Scene();
-  const floor = new Mesh(new PlaneGeometry(26, 26), new MeshStandardMaterial());
-  floor.rotation.x = -Math.PI / 2;
-  const tub = new Group();
-  tub.add(flatDisc(1.55, BASIN_Y));
-  const water = new Mesh(new RingGeometry(0.02, 2.06, 72, 18), new MeshBasicMaterial());
-  water.rotation.x = -Math.PI / 2;
-  water.position.y = WATER_Y;
-  water.userData.isWaterSurface = true;
-  const benchMaterial = new MeshStandardMaterial();
-  const makeBench = (x, z) => {
-    const bench = new Mesh(new RoundedBoxGeometry(0.62, 0.34, 1.5, 3, 0.06), benchMaterial);
-    bench.position.set(x, 0.17, z);
-    return bench;
-  };
-  const bench = makeBench(1, 2);
-  const otherBench = makeBench(-1.2, 3.4);
-  const puddle = flatDisc(0.5, 0.012);
-  puddle.position.set(-2.6, 0.012, 3.2);
-  const cabinet = new Mesh(new BoxGeometry(0.3, 0.8, 0.3), new MeshStandardMaterial());
-  cabinet.position.set(-3.6, 0.4, 4.2);
-  scene.add(floor, tub, water, bench, otherBench, puddle, cabinet);
-  const candleSet = new Candles();
-  scene.add(candleSet.group);
-  scene.updateMatrixWorld(true);
-
-  const camera = makeCamera();
-  const movables = [bench, otherBench, puddle, ...candleSet.movables, cabinet];
-  const placer = new DecorPlacer(
-    movables.map((obj) => ({ obj, floorOnly: obj === puddle })),
-    camera,
-  );
-  placer.setSurfaces([floor, tub, water, ...movables]);
-  const indexOf = (obj) => placer.items.findIndex((item) => item.obj === obj);
-  return { scene, camera, placer, bench, otherBench, puddle, cabinet, candleSet, water, indexOf };
-}
-
-function ndcOf(camera, x, y, z) {
-  const p = new Vector3(x, y, z).project(camera);
-  return { x: p.x, y: p.y };
-}
+import { BASIN_Y, WATER_Y, makeRoom, ndcOf } from '../tests/support/decorRoom.js';
 
 describe('DecorPlacer', () => {
   let room;
   beforeEach(() => {
     room = makeRoom();
-  });
-
-  const grab = (x, y, z, event = mouse) =>
-    room.placer.handleDown(event, ndcOf(room.camera, x, y, z));
-  const moveTo = (x, y, z) => room.placer.handleMove(ndcOf(room.camera, x, y, z));
-
-  describe('dragging', () => {
-    it('lifts a candle onto a bench and drops it to the floor off its edge', () => {
-      const candle = room.candleSet.candles[4];
-      room.placer.placeItemAt(room.indexOf(candle), 2.6, 2);
-      expect(candle.position.y).toBeCloseTo(0, 6);
-
-      expect(grab(2.6, 0.1, 2)).toBe(true);
-      expect(room.placer.isDragging()).toBe(true);
-      moveTo(1, 0, 2.2);
-      expect(candle.position.x).toBeCloseTo(1, 6);
-      expect(candle.position.z).toBeCloseTo(2.2, 6);
-      expect(candle.position.y).toBeCloseTo(0.34, 6);
-
-      moveTo(2.2, 0, 2.2);
-      // the search sets the height at once during a drag; nothing pushed the candle aside
-      expect(candle.position.y).toBeCloseTo(0, 6);
-      expect(candle.position.x).toBeCloseTo(2.2, 6);
-      expect(room.placer.consumeShadowDirty()).toBe(true);
-      expect(room.placer.consumeShadowDirty()).toBe(false);
-    });
-
-    it('lets a candle fall under gravity and land exactly once its bench is dragged away', () => {
-      const candle = room.candleSet.candles[4];
-      room.placer.placeItemAt(room.indexOf(candle), 1, 2.3);
-      const onBench = candle.position.y;
-      expect(onBench).toBeCloseTo(0.34, 6);
-      const dt = 1 / 60;
-      room.placer.updateSupport(dt, 0);
-      expect(candle.position.y).toBeCloseTo(0.34, 6);
-
-      expect(grab(1, 0.3, 2.65)).toBe(true);
-      moveTo(1, 0.17, 4.4);
-      room.placer.handleUp();
-      expect(room.bench.position.z).toBeCloseTo(4.4, 6);
-      expect(candle.position.y).toBeCloseTo(0.34, 6);
-
-      room.placer.updateSupport(dt, dt);
-      expect(candle.userData.fallVy).toBeCloseTo(GRAVITY * dt, 12);
-      expect(candle.position.y).toBeCloseTo(onBench - GRAVITY * dt * dt, 12);
-      let frames = 1;
-      while (candle.userData.fallVy > 0 && frames < 200) {
-        room.placer.updateSupport(dt, frames * dt);
-        expect(candle.position.y).toBeGreaterThanOrEqual(-1e-9);
-        frames++;
-      }
-      expect(candle.position.y).toBeCloseTo(0, 9);
-      expect(candle.userData.fallVy).toBe(0);
-      // after n frames the drop is 26 dt² n(n+1)/2; it lands in the first frame that reaches the floor
-      let n = 1;
-      while ((GRAVITY * dt * dt * n * (n + 1)) / 2 < onBench - 0.001) n++;
-      expect(frames).toBe(n);
-    });
-
-    it('refuses secondary mouse buttons but takes touch and pen with any button', () => {
-      const cases = [
-        [{ pointerType: 'mouse', button: 2 }, false],
-        [{ pointerType: 'mouse', button: 0 }, true],
-        [{ pointerType: 'touch', button: -1 }, true],
-        [{ pointerType: 'pen', button: 1 }, true],
-      ];
-      for (const [event, expected] of cases) {
-        expect(grab(1, 0.34, 2, event)).toBe(expected);
-        room.placer.handleUp();
-      }
-    });
-
-    it('ignores presses on nothing and moves without a drag', () => {
-      expect(grab(0, 0, -5)).toBe(false);
-      moveTo(1, 0.17, 1);
-      expect(room.bench.position.z).toBe(2);
-      expect(room.placer.consumeShadowDirty()).toBe(false);
-    });
-
-    it('reports hovering only over decor', () => {
-      expect(room.placer.handleHover(ndcOf(room.camera, 1, 0.34, 2))).toBe(true);
-      expect(room.placer.hovering).toBe(true);
-      expect(room.placer.handleHover(ndcOf(room.camera, 0, 0, -5))).toBe(false);
-      expect(room.placer.hovering).toBe(false);
-    });
-
-    it.each([
-      ['beyond the right wall', 9, 2, 6, 2],
-      ['beyond the left wall', -9, 2, -6, 2],
-      // the bench reaches 0.75 either way along z
-      ['beyond the mirror', 1, -9, 1, -6.4 + 0.01 + 0.75],
-      ['beyond the back wall beside the mirror', 4, -9, 4, -6.5 + 0.01 + 0.75],
-    ])('keeps a dragged bench inside the room %s', (_, x, z, ex, ez) => {
-      expect(grab(1, 0.34, 2)).toBe(true);
-      moveTo(x, 0.17, z);
-      expect(room.bench.position.x).toBeCloseTo(ex, 9);
-      expect(room.bench.position.z).toBeCloseTo(ez, 9);
-    });
-  });
-
-  describe('collisions while dragging', () => {
-    it('lets a bench overlap the other bench on the same level', () => {
-      expect(grab(1, 0.34, 2)).toBe(true);
-      moveTo(-0.8, 0.17, 3.3);
-      expect(room.bench.position.x).toBeCloseTo(-0.8, 6);
-      expect(room.bench.position.z).toBeCloseTo(3.3, 6);
-      expect(room.bench.position.y).toBeCloseTo(0.17, 6);
-    });
-
-    it('pushes a tall cabinet out of a bench by the smaller overlap plus 0.01', () => {
-      expect(grab(-3.6, 0.6, 4.2)).toBe(true);
-      // cabinet half width 0.15, bench half width 0.31: an x overlap of 0.1 against z 0.3
-      moveTo(1.36, 0.4, 2.6);
-      expect(room.cabinet.position.x).toBeCloseTo(1.36 + 0.1 + 0.01, 6);
-      expect(room.cabinet.position.z).toBeCloseTo(2.6, 6);
-    });
-
-    it('never pushes a puddle and keeps it on the floor', () => {
-      expect(grab(-2.6, 0.012, 3.2)).toBe(true);
-      moveTo(1, 0.012, 2);
-      expect(room.puddle.position.toArray()).toEqual([
-        expect.closeTo(1, 6),
-        0.012,
-        expect.closeTo(2, 6),
-      ]);
-    });
   });
 
   describe('placeItemAt', () => {
@@ -298,9 +96,14 @@ describe('DecorPlacer', () => {
 
       candle.position.set(2.5, 1, 2);
       candle.updateMatrixWorld();
-      expect(grab(2.5, 1.1, 2)).toBe(true);
+      room.placer.hold(room.placer.itemAt(ndcOf(room.camera, 2.5, 1.1, 2)));
+      expect(room.placer.held.obj).toBe(candle);
       room.placer.updateSupport(1 / 60, 0);
       expect(candle.position.y).toBe(1);
+      room.placer.letGo();
+      expect(room.placer.consumeShadowDirty()).toBe(true);
+      room.placer.updateSupport(1 / 60, 0);
+      expect(candle.position.y).toBeLessThan(1);
     });
 
     it('lifts an item sunk into its support at once', () => {
@@ -372,16 +175,15 @@ describe('remembered supports', () => {
       placer.hits.length = 0;
       return true;
     };
-    const ndc = (x, y, z) => ndcOf(camera, x, y, z);
     const candle = candleSet.candles[4];
     placer.placeItemAt(room.indexOf(candle), 1, 2.3);
     placer.placeItemAt(room.indexOf(candleSet.movables[11]), 0.6, 0.2);
     placer.placeItemAt(room.indexOf(candleSet.candles[0]), 0.6, 0.2 + 0.15);
     for (let f = 0; f < 240; f++) {
       const time = f / 60;
-      if (f === 30) placer.handleDown(mouse, ndc(1, 0.3, 2.65));
-      if (f > 30 && f < 40) placer.handleMove(ndc(1, 0.17, 2.65 + (f - 30) * 0.2));
-      if (f === 40) placer.handleUp();
+      if (f === 30) placer.hold(placer.items[room.indexOf(room.bench)]);
+      if (f > 30 && f < 40) placer.moveHeld(1, 2.65 + (f - 30) * 0.2);
+      if (f === 40) placer.letGo();
       if (f === 90) water.position.y = WATER_Y + 0.2;
       if (f === 120) placer.placeItemAt(room.indexOf(candle), -1.2, 3.4);
       if (f === 150) camera.position.x += 0.5;
