@@ -3,8 +3,8 @@
 import '../page/style.css';
 import { Readout } from '../page/Readout.js';
 import { SwanMenu } from '../page/SwanMenu.js';
-import { wireHud } from '../page/hud.js';
-import { LoadingView } from '../page/loading.js';
+import { wireHud } from '../page/Hud.js';
+import { LoadingView } from '../page/LoadingView.js';
 import { SoundEngine } from '../sound/SoundEngine.js';
 import { ContextLoss } from './ContextLoss.js';
 import { GamepadInput } from '../input/GamepadInput.js';

@@ -124,7 +124,7 @@ vi.mock('./World.js', () => ({
   },
 }));
 
-vi.mock('../page/hud.js', () => ({
+vi.mock('../page/Hud.js', () => ({
   wireHud(tub, quality, callbacks) {
     h.log.push('wireHud');
     Object.assign(h.objects, { tub, quality, callbacks });
@@ -196,7 +196,7 @@ vi.mock('../input/GamepadInput.js', () => ({
 
 vi.mock('../page/Readout.js', () => ({ Readout: class {} }));
 
-vi.mock('../page/loading.js', () => ({
+vi.mock('../page/LoadingView.js', () => ({
   LoadingView: class {
     compiling(share) {
       h.log.push(`loading.compiling ${share}`);

@@ -2,7 +2,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { wireHud } from './hud.js';
+import { wireHud } from './Hud.js';
 import { Tub } from '../state/Tub.js';
 import { FALLBACK_VERDICTS } from '../state/victory.js';
 

@@ -2,7 +2,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { LoadingView } from './loading.js';
+import { LoadingView } from './LoadingView.js';
 
 const PAGE = readFileSync(join(import.meta.dirname, 'index.html'), 'utf8');
 const BODY = PAGE.slice(PAGE.indexOf('<body>') + 6, PAGE.indexOf('</body>'));
