@@ -1,19 +1,10 @@
-// Wires the overlay: VICTORY and its result card, quality chip, help hint, mute button and
-// the control console. It knows nothing of the scene: its effects arrive as callbacks, and
-// what it shows follows the tub's state and the quality level each frame.
-import { CONTROL_KEYS } from '../state/controls.js';
+// Wires the overlay: VICTORY and its result card, quality chip, help hint, mute button, and
+// when the control console opens and closes. It knows nothing of the scene: its effects
+// arrive as callbacks, and what it shows follows the tub's state and the quality level each
+// frame.
 import { victoryStats, victoryVerdict } from '../state/victory.js';
-import {
-  ARC_LENGTH,
-  DIAL_GAIN,
-  WHEEL_GAIN,
-  consoleDragValue,
-  consoleFitsWindow,
-  consoleKeyValue,
-  consoleValueNow,
-  dialStyle,
-  wheelStyle,
-} from './hudRules.js';
+import { ControlConsole } from './ControlConsole.js';
+import { consoleFitsWindow } from './hudRules.js';
 
 /** How long the mode tag stays up after the last level press, in milliseconds. */
 export const MODE_TAG_MS = 1800;
@@ -38,25 +29,24 @@ export class Hud {
     this.overlay = byId('overlay');
     this.overlayBtn = byId('overlayBtn');
     this.controlBtn = byId('controlBtn');
-    this.mobileConsole = byId('mobileConsole');
+    this.console = new ControlConsole(tub, byId('mobileConsole'), () => this.closeConsole());
     this.hint = byId('hint');
     this.modeTag = byId('modeTag');
     this.modeTagTimer = null;
     this.infoBtn = byId('infoBtn');
     this.chipButtons = Array.from(document.querySelectorAll('.mc-qbtns button'));
     // Everything behind the result card, made inert while it shows.
-    this.behindCard = [byId('app'), this.mobileConsole];
+    this.behindCard = [byId('app'), this.console.element];
     this.consoleOpen = false;
     this.shownLevel = null;
-    this.consoleControls = [];
-    // Last values drawn on the console, so a frame only touches what changed.
-    this.drawn = Object.fromEntries(CONTROL_KEYS.map((key) => [key, Number.NaN]));
 
     this.#wireChip();
     this.#wireHint();
     this.#wireVictory();
     byId('muteBtn').addEventListener('click', () => this.toggleMute());
-    this.#wireConsole();
+    this.controlBtn.addEventListener('click', () =>
+      this.consoleOpen ? this.closeConsole() : this.openConsole(),
+    );
     this.update();
   }
 
@@ -69,7 +59,7 @@ export class Hud {
         button.classList.toggle('on', button.dataset.q === level);
       }
     }
-    if (this.consoleOpen) this.#drawConsole();
+    if (this.consoleOpen) this.console.draw();
   }
 
   /** A level press: the level shows in the mode tag until MODE_TAG_MS after the last one. */
@@ -133,8 +123,7 @@ export class Hud {
     this.consoleOpen = true;
     this.victoryBtn.classList.add('hidden');
     this.controlBtn.classList.add('hidden');
-    this.mobileConsole.classList.remove('hidden');
-    this.#drawConsole();
+    this.console.show();
     return true;
   }
 
@@ -143,7 +132,7 @@ export class Hud {
     this.consoleOpen = false;
     this.victoryBtn.classList.remove('hidden');
     this.controlBtn.classList.remove('hidden');
-    this.mobileConsole.classList.add('hidden');
+    this.console.hide();
     return true;
   }
 
@@ -183,92 +172,6 @@ export class Hud {
         this.overlayBtn.focus();
       }
     });
-  }
-
-  #wireConsole() {
-    this.controlBtn.addEventListener('click', () =>
-      this.consoleOpen ? this.closeConsole() : this.openConsole(),
-    );
-    byId('mcClose').addEventListener('click', () => this.closeConsole());
-    this.mobileConsole.addEventListener('keydown', (event) => {
-      if (event.key === 'Escape' && this.closeConsole()) event.preventDefault();
-    });
-    for (const element of this.mobileConsole.querySelectorAll('.mc-knob')) {
-      const fill = element.querySelector('.arc .fill');
-      const face = element.querySelector('.face');
-      fill.style.setProperty('stroke-dasharray', String(ARC_LENGTH));
-      this.#wireConsoleControl(element, element.dataset.knob, DIAL_GAIN, (value) => {
-        const style = dialStyle(value);
-        face.style.transform = style.transform;
-        fill.style.setProperty('stroke-dashoffset', String(style.dashOffset));
-      });
-    }
-    for (const element of this.mobileConsole.querySelectorAll('.mc-wheel')) {
-      const ticks = element.querySelector('.ticks');
-      const label = element.querySelector('.wheel-val span');
-      this.#wireConsoleControl(element, element.dataset.stick, WHEEL_GAIN, (value) => {
-        const style = wheelStyle(value);
-        ticks.style.setProperty('background-position-y', style.backgroundPositionY);
-        label.textContent = style.text;
-      });
-    }
-    this.#drawConsole();
-  }
-
-  /**
-   * Vertical drag on one console dial or wheel, or keys while it has focus (it is a
-   * slider to assistive technology), written through the tub.
-   */
-  #wireConsoleControl(element, key, gain, drawStyle) {
-    const draw = (value) => {
-      drawStyle(value);
-      element.setAttribute('aria-valuenow', consoleValueNow(value));
-    };
-    this.consoleControls.push({ key, draw });
-    element.addEventListener('keydown', (event) => {
-      const value = consoleKeyValue(this.tub.value(key), event.key);
-      if (value === null || event.ctrlKey || event.altKey || event.metaKey) return;
-      // Handled here: the page's own keys (arrows steer the chosen control) stay out.
-      event.preventDefault();
-      this.tub.set(key, value, 'console');
-      this.#drawConsole();
-    });
-    let dragPointer = null;
-    let yAtPress = 0;
-    let valueAtPress = 0;
-    element.addEventListener('pointerdown', (event) => {
-      // Kept from the document, so a console press does not close the help hint.
-      event.stopPropagation();
-      element.setPointerCapture?.(event.pointerId);
-      dragPointer = event.pointerId;
-      yAtPress = event.clientY;
-      valueAtPress = this.tub.value(key);
-    });
-    element.addEventListener('pointermove', (event) => {
-      if (dragPointer === null || event.pointerId !== dragPointer) return;
-      this.tub.set(key, consoleDragValue(valueAtPress, yAtPress, event.clientY, gain), 'console');
-      this.#drawConsole();
-    });
-    const end = (event) => {
-      if (dragPointer === null || event.pointerId !== dragPointer) return;
-      if (element.hasPointerCapture?.(event.pointerId)) {
-        element.releasePointerCapture(event.pointerId);
-      }
-      dragPointer = null;
-    };
-    element.addEventListener('pointerup', end);
-    element.addEventListener('pointercancel', end);
-  }
-
-  /** Redraws the console controls whose values changed; runs every frame it is open. */
-  #drawConsole() {
-    for (let i = 0; i < this.consoleControls.length; i++) {
-      const control = this.consoleControls[i];
-      const value = this.tub.value(control.key);
-      if (value === this.drawn[control.key]) continue;
-      this.drawn[control.key] = value;
-      control.draw(value);
-    }
   }
 }
 
