@@ -2,12 +2,13 @@
 // its return. While it is lost nothing can be drawn. On its return three.js starts a fresh
 // GL state and uploads geometry, textures and shaders again as they are drawn, and render
 // targets are set up again on first use; what lived only in GPU memory is made again
-// here: the room's environment reflections and the shadow map.
+// here: the room's environment reflections and the shadow map. The programs are compiled
+// again before the first frame, as at the start (`onRestored`).
 import { createEnvironment } from './renderSetup.js';
 
 /**
  * Processed frames after the return whose timing the frame-rate judgement skips: the first
- * draw compiles every shader again, and the frame after it carries that stall.
+ * draws upload the scene again, and the frame after them carries that stall.
  */
 export const SETTLE_FRAMES = 3;
 
@@ -19,6 +20,8 @@ export class ContextLoss {
    * @param world           the World, which asks the shadow map for redraws and may keep
    *                        the environment aside (`environment`)
    * @param makeEnvironment renderer → a new environment texture
+   * @param onRestored      called once the scene is whole again, before any frame draws:
+   *                        the page compiles its programs as at the start
    */
   constructor({
     canvas,
@@ -27,6 +30,7 @@ export class ContextLoss {
     world,
     makeEnvironment = createEnvironment,
     settleFrames = SETTLE_FRAMES,
+    onRestored = () => {},
   }) {
     this.canvas = canvas;
     this.renderer = renderer;
@@ -34,6 +38,7 @@ export class ContextLoss {
     this.world = world;
     this.makeEnvironment = makeEnvironment;
     this.settleFrames = settleFrames;
+    this.onRestored = onRestored;
     this.lost = false;
     this.settleLeft = 0;
     this.handleLost = this.handleLost.bind(this);
@@ -59,6 +64,7 @@ export class ContextLoss {
     this.#remakeEnvironment();
     this.lost = false;
     this.settleLeft = this.settleFrames;
+    this.onRestored();
   }
 
   #remakeEnvironment() {

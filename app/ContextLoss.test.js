@@ -8,6 +8,8 @@ let scene;
 let world;
 let made;
 let loss;
+/** What the page heard at each return: whether the scene was whole by then. */
+let restored;
 
 /** three.js's own restore: a new shadow map object with the settings carried over. */
 function restoreRenderer() {
@@ -37,6 +39,7 @@ beforeEach(() => {
   scene = { environment: startUpEnvironment };
   world = { shadowMap: renderer.shadowMap, environment: startUpEnvironment };
   made = [];
+  restored = [];
   loss = new ContextLoss({
     canvas,
     renderer,
@@ -47,6 +50,12 @@ beforeEach(() => {
       made.push(new Texture());
       return made.at(-1);
     },
+    onRestored: () =>
+      restored.push({
+        drawing: !loss.lost,
+        shadowMap: world.shadowMap === renderer.shadowMap,
+        environment: scene.environment === made.at(-1),
+      }),
   });
   loss.start();
 });
@@ -86,6 +95,13 @@ describe('ContextLoss', () => {
     expect(made).toHaveLength(1);
     expect(world.environment).toBe(made[0]);
     expect(scene.environment).toBe(shown ? made[0] : null);
+  });
+
+  it('tells the page once per return, with the scene whole again, so it compiles as at the start', () => {
+    loseContext();
+    expect(restored).toEqual([]);
+    restoreContext();
+    expect(restored).toEqual([{ drawing: true, shadowMap: true, environment: true }]);
   });
 
   it('makes no environment for a scene without one', () => {

@@ -11,6 +11,12 @@ import {
   steppedLevel,
   writeStoredLevel,
 } from './quality.js';
+import {
+  createResolution,
+  judgeFrameTime,
+  resolutionPixelRatio,
+  settleResolution,
+} from './resolutionRules.js';
 import { forEachMaterial } from '../scene/materials.js';
 
 /** A window without focus draws at most this many frames a second. */
@@ -49,7 +55,8 @@ const rebuildKeepingPrograms = (object) =>
  * page's local storage or null; `world` takes each tier's share of the scene (`applyTier`)
  * and the software floor (`setSoftwareFloor`). On a `software` rasteriser the run starts at
  * the floor, and a new tier's programs are compiled by `warmup` (a ProgramWarmup) before
- * its first frame while the last picture stays; elsewhere a tier applies at once.
+ * its first frame while the last picture stays; elsewhere a tier applies at once. At the
+ * floor the pixel ratio follows the frame time (dynamic resolution, resolutionRules.js).
  */
 export class QualityManager {
   constructor({
@@ -86,6 +93,9 @@ export class QualityManager {
     this.level = readStoredLevel(storage);
     this.appliedTier = -1;
     this.committedPixelRatio = 0;
+    this.resolution = createResolution();
+    // Whether the last display frame drew: the next one's delta is then that draw's time.
+    this.drewLastFrame = false;
     this.levelListener = () => {};
     this.idle = false;
     // Bound once so they can be handed to the HUD and the input routing.
@@ -118,6 +128,8 @@ export class QualityManager {
     const world = this.world;
     const wasComposed = this.appliedTier >= 0 && this.usesComposer;
     this.appliedTier = tier;
+    // The floor starts again from its cheapest pixel ratio.
+    this.resolution = createResolution();
     // A software rasteriser keeps the last picture until the tier's programs are ready.
     if (!this.software) this.commitPixelRatio();
     this.bloomPass.enabled = tier <= 1;
@@ -163,12 +175,21 @@ export class QualityManager {
     return this.warmup.progress;
   }
 
+  /** Whether the pixel ratio follows the frame time: the software floor's alone. */
+  get dynamicResolution() {
+    return this.software && this.appliedTier === FLOOR_TIER;
+  }
+
   /**
-   * Sets the tier's pixel ratio; called right before a draw. A new pixel ratio clears the
-   * canvas, so it is set only when it changes, and only by a frame that then draws.
+   * Sets the tier's pixel ratio (at the floor, the dynamic one); called right before each
+   * draw. A new pixel ratio clears the canvas, so it is set only when it changes, and only
+   * by a frame that then draws; it changes no program.
    */
   commitPixelRatio() {
-    const pr = this.tiers[this.appliedTier].pr;
+    this.drewLastFrame = true;
+    const pr = this.dynamicResolution
+      ? resolutionPixelRatio(this.resolution)
+      : this.tiers[this.appliedTier].pr;
     if (this.committedPixelRatio === pr) return;
     this.committedPixelRatio = pr;
     this.renderer.setPixelRatio(pr);
@@ -205,6 +226,7 @@ export class QualityManager {
     if (idle === this.idle) return;
     this.idle = idle;
     dropWindow(this.sampler);
+    settleResolution(this.resolution);
     if (this.appliedTier >= 0) this.#applyFrameCap();
   }
 
@@ -250,6 +272,28 @@ export class QualityManager {
     writeStoredLevel(this.storage, level);
     this.applyTier(this.effectiveTier(), { keepPrograms: true });
     this.levelListener(level, flash);
+  }
+
+  /**
+   * Every display frame, first thing, with its delta in seconds: after a drawn frame that
+   * delta is what the draw cost, which steers the floor's pixel ratio.
+   */
+  noteDisplayFrame(rawDelta) {
+    if (!this.drewLastFrame) return;
+    this.drewLastFrame = false;
+    if (this.idle || !this.dynamicResolution) return;
+    const maxFps = this.tiers[this.appliedTier].maxFps;
+    judgeFrameTime(this.resolution, rawDelta * 1000, 1000 / maxFps);
+  }
+
+  /**
+   * A restored WebGL context: the tier's programs are compiled again before its first frame,
+   * as at the start, and the frames that upload the scene anew do not steer the resolution.
+   */
+  contextRestored() {
+    this.drewLastFrame = false;
+    settleResolution(this.resolution);
+    if (this.software) this.warmup.start(!this.usesComposer, { onCanvas: true });
   }
 
   /** One processed frame for the frame-rate window (its own capped delta). */

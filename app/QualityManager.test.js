@@ -451,3 +451,108 @@ describe('on a software rasteriser', () => {
     expect(f.manager.readyToDraw()).toBe(true);
   });
 });
+
+/**
+ * `count` display frames as the page's loop runs them: each first tells the time since the
+ * last one (`frameSeconds`), then draws when the tier is ready.
+ */
+function drawFrames(f, count, frameSeconds) {
+  for (let i = 0; i < count; i++) {
+    f.manager.noteDisplayFrame(frameSeconds);
+    if (f.manager.readyToDraw()) f.manager.commitPixelRatio();
+  }
+}
+
+const pixelRatiosSet = (f) => f.calls.filter(([name]) => name === 'renderer.pr').map(([, p]) => p);
+
+describe('dynamic resolution at the software floor', () => {
+  /** A software start at the floor, its programs compiled and its first picture drawn. */
+  function floorDrawn(options = {}) {
+    const f = fixture({ stored: 'medium', software: true, ...options });
+    f.manager.start();
+    drawFrames(f, 3, 0.02);
+    f.calls.length = 0;
+    return f;
+  }
+
+  it('raises the ratio a step at a time while frames are fast, changing no program', () => {
+    const f = floorDrawn();
+    const versions = [f.single.version, ...f.pair.map((m) => m.version)];
+    drawFrames(f, 60, 0.017);
+    expect(pixelRatiosSet(f)).toEqual([0.45, 0.5]);
+    // each set right before a draw: the FXAA resolution follows, nothing compiles
+    expect(f.calls.filter(([name]) => !name.endsWith('.pr'))).toEqual([]);
+    expect([f.single.version, ...f.pair.map((m) => m.version)]).toEqual(versions);
+    expect(f.lines).toHaveLength(1);
+    expect(f.manager.pixelRatio).toBe(0.5);
+  });
+
+  it.each([
+    ['slower than the frame cap', 0.06],
+    ['in the band between fast and slow', 0.035],
+  ])('keeps the ratio while frames are %s', (_, frameSeconds) => {
+    const f = floorDrawn();
+    drawFrames(f, 120, frameSeconds);
+    expect(pixelRatiosSet(f)).toEqual([]);
+    expect(f.manager.pixelRatio).toBe(0.4);
+  });
+
+  it('lowers the ratio when frames turn slow, and the floor applied anew starts from 0.4', () => {
+    const f = floorDrawn();
+    drawFrames(f, 60, 0.017);
+    drawFrames(f, 20, 0.06);
+    expect(pixelRatiosSet(f)).toEqual([0.45, 0.5, 0.45]);
+    f.manager.onSetQuality('high');
+    drawFrames(f, 3, 0.06);
+    // too slow for high: tier 3, then the floor
+    f.clock.elapsedTime = 10;
+    runAt(f, 8, 3);
+    expect(f.manager.appliedTier).toBe(4);
+    drawFrames(f, 3, 0.06);
+    expect(pixelRatiosSet(f).slice(3)).toEqual([1, 0.4]);
+  });
+
+  it.each([
+    ['an unfocused window', (m) => m.setIdle(true)],
+    ['a level the user picked above the floor', (m) => m.onSetQuality('low')],
+  ])('leaves the ratio alone in %s', (_, change) => {
+    const f = floorDrawn();
+    change(f.manager);
+    drawFrames(f, 120, 0.017);
+    expect(new Set(pixelRatiosSet(f)).size).toBeLessThanOrEqual(1);
+    expect(f.manager.pixelRatio).toBe(f.manager.appliedTier === 3 ? 0.7 : 0.4);
+  });
+
+  it('with a GPU, the pixel ratio is always the tier’s', () => {
+    const f = fixture({ stored: 'low' });
+    f.manager.start();
+    drawFrames(f, 120, 0.005);
+    expect(pixelRatiosSet(f)).toEqual([0.7]);
+  });
+});
+
+describe('a restored WebGL context', () => {
+  it('on a software rasteriser compiles the programs on the canvas before the first frame', () => {
+    const f = fixture({ stored: 'medium', software: true });
+    f.manager.start();
+    drawFrames(f, 60, 0.017);
+    f.calls.length = 0;
+    f.manager.contextRestored();
+    // as at the start: the canvas holds no picture, the warm-up draws on it
+    expect(f.calls).toEqual([['warmup.start', true, 'on the canvas']]);
+    expect([f.manager.readyToDraw(), f.manager.readyToDraw()]).toEqual([false, false]);
+    expect(f.manager.readyToDraw()).toBe(true);
+    f.manager.commitPixelRatio();
+    // the frames that upload the scene again, and the window before the loss, do not count
+    drawFrames(f, 10, 1);
+    expect(f.manager.pixelRatio).toBe(0.5);
+  });
+
+  it('with a GPU starts no warm-up', () => {
+    const f = fixture({ stored: 'high' });
+    f.manager.start();
+    f.manager.contextRestored();
+    expect(f.calls.some(([name]) => name.startsWith('warmup'))).toBe(false);
+    expect(f.manager.readyToDraw()).toBe(true);
+  });
+});

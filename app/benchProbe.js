@@ -131,10 +131,11 @@ export function frameDrawn(quality) {
 
 /**
  * Lets the browser tests and the soak tool read the renderer's resource counts, the view's
- * shape and where the camera stands from outside (bench build only, like frameDrawn). Read
- * on every call: a returning WebGL context gives the renderer new statistics.
+ * shape, where the camera stands and the environment map's size from outside (bench build
+ * only, like frameDrawn). Read on every call: a returning WebGL context gives the renderer
+ * new statistics.
  */
-export function exposeBenchProbe(renderer, camera, rendererProfile) {
+export function exposeBenchProbe(renderer, camera, rendererProfile, scene) {
   const { software, rendererName, caveatRefused } = rendererProfile;
   console.info(
     `quentora-bench renderer software ${software} caveat-refused ${caveatRefused} name ${rendererName}`,
@@ -158,6 +159,11 @@ export function exposeBenchProbe(renderer, camera, rendererProfile) {
         canvasCss: [canvas.clientWidth, canvas.clientHeight],
         canvasPixels: [canvas.width, canvas.height],
       };
+    },
+    /** Texels along a face of the environment map's sharpest level; 0 without one. */
+    environmentSize() {
+      // a prefiltered map is 4 faces tall
+      return scene.environment ? scene.environment.image.height / 4 : 0;
     },
   };
 }

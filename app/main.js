@@ -77,7 +77,12 @@ document.getElementById('stage').appendChild(canvas);
 
 // Scene, camera, post-processing.
 // A software rasteriser starts without reflections, and spends nothing on them yet.
-const scene = createScene(renderer, { environment: !rendererProfile.software });
+const scene = createScene(renderer, {
+  environment: !rendererProfile.software,
+  software: rendererProfile.software,
+});
+// The room's reflections, at the size the rasteriser affords.
+const makeEnvironment = () => createEnvironment(renderer, rendererProfile);
 const camera = createCamera(window.innerWidth / window.innerHeight);
 const cameraRig = createCameraRig();
 const { composer, bloomPass, fxaaPass } = createComposer(
@@ -95,7 +100,7 @@ const world = new World({
   tub,
   sound,
   shadowMap: renderer.shadowMap,
-  makeEnvironment: () => createEnvironment(renderer),
+  makeEnvironment,
 });
 if (window.innerHeight > window.innerWidth) world.placePortrait();
 const { zoomLight } = world.lights;
@@ -182,10 +187,22 @@ const layout = new ViewLayout({
 });
 layout.start();
 
-// A lost WebGL context pauses the drawing; its return brings the same scene back.
-const contextLoss = new ContextLoss({ canvas, renderer, scene, world });
+// A lost WebGL context pauses the drawing; its return brings the same scene back, its
+// programs compiled again before the first frame, as at the start.
+const contextLoss = new ContextLoss({
+  canvas,
+  renderer,
+  scene,
+  world,
+  makeEnvironment,
+  onRestored() {
+    quality.contextRestored();
+    renderer.setAnimationLoop(null);
+    if (!document.hidden) startLoop();
+  },
+});
 contextLoss.start();
-if (import.meta.env.MODE === 'bench') exposeBenchProbe(renderer, camera, rendererProfile);
+if (import.meta.env.MODE === 'bench') exposeBenchProbe(renderer, camera, rendererProfile, scene);
 
 // The first tier, from the stored level.
 quality.start();
@@ -203,6 +220,8 @@ function tierReady() {
 function frame() {
   // Throttle before any work; a skipped frame costs one clock read.
   const raw = Math.min(frameClock.getDelta(), 1);
+  // The last drawn frame's cost steers the software floor's pixel ratio.
+  quality.noteDisplayFrame(raw);
   const dt = takeFrame(frameTiming, raw);
   if (dt < 0) return;
   const time = frameClock.elapsedTime;
@@ -259,14 +278,21 @@ window.addEventListener('pagehide', (event) => {
   renderer.dispose();
 });
 
-// Where the context compiles shaders in parallel, every one is compiled before the first
-// frame; the loop starts once they are ready, or at once should compiling ahead fail.
-// Elsewhere compiling ahead would gain nothing, and the first frame compiles them.
-if (renderer.extensions.has('KHR_parallel_shader_compile')) {
-  renderer
-    .compileAsync(scene, camera)
-    .catch(() => {})
-    .then(() => renderer.setAnimationLoop(frame));
-} else {
-  renderer.setAnimationLoop(frame);
+/**
+ * Where the context compiles shaders in parallel, every one is compiled before the first
+ * frame; the loop starts once they are ready, or at once should compiling ahead fail.
+ * Elsewhere compiling ahead would gain nothing, and the first frame (or the warm-up on a
+ * software rasteriser) compiles them. At the start and after a restored context alike.
+ */
+function startLoop() {
+  if (renderer.extensions.has('KHR_parallel_shader_compile')) {
+    renderer
+      .compileAsync(scene, camera)
+      .catch(() => {})
+      .then(() => renderer.setAnimationLoop(frame));
+  } else {
+    renderer.setAnimationLoop(frame);
+  }
 }
+
+startLoop();
