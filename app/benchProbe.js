@@ -162,8 +162,8 @@ export function exposeBenchProbe(renderer, camera, rendererProfile, scene) {
     },
     /** Texels along a face of the environment map's sharpest level; 0 without one. */
     environmentSize() {
-      // a prefiltered map is 4 faces tall
-      return scene.environment ? scene.environment.image.height / 4 : 0;
+      // a prefiltered map is a cube: six faces of one size
+      return scene.environment ? scene.environment.image[0].width : 0;
     },
   };
 }

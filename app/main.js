@@ -77,12 +77,7 @@ document.getElementById('stage').appendChild(canvas);
 
 // Scene, camera, post-processing.
 // A software rasteriser starts without reflections, and spends nothing on them yet.
-const scene = createScene(renderer, {
-  environment: !rendererProfile.software,
-  software: rendererProfile.software,
-});
-// The room's reflections, at the size the rasteriser affords.
-const makeEnvironment = () => createEnvironment(renderer, rendererProfile);
+const scene = createScene(renderer, { environment: !rendererProfile.software });
 const camera = createCamera(window.innerWidth / window.innerHeight);
 const cameraRig = createCameraRig();
 const { composer, bloomPass, fxaaPass } = createComposer(
@@ -100,7 +95,7 @@ const world = new World({
   tub,
   sound,
   shadowMap: renderer.shadowMap,
-  makeEnvironment,
+  makeEnvironment: () => createEnvironment(renderer),
 });
 if (window.innerHeight > window.innerWidth) world.placePortrait();
 const { zoomLight } = world.lights;
@@ -194,7 +189,6 @@ const contextLoss = new ContextLoss({
   renderer,
   scene,
   world,
-  makeEnvironment,
   onRestored() {
     quality.contextRestored();
     renderer.setAnimationLoop(null);

@@ -20,11 +20,6 @@ import { LANDSCAPE } from '../input/cameraRig.js';
 
 // The page's own background colour, so the scene fades into it.
 const BACKDROP = 0x0d1117;
-/**
- * Texels along a face of the environment map's sharpest level on a software rasteriser,
- * which spends long on every texel of the prefiltering; a GPU gets three.js's own size.
- */
-export const SOFTWARE_ENVIRONMENT_SIZE = 64;
 
 /**
  * The WebGL renderer at the window's size. The pixel ratio and whether shadows
@@ -54,23 +49,23 @@ export function createRenderer(width, height, { software = false } = {}) {
  * reflections. A software rasteriser starts at a picture without reflections, and the
  * World makes the environment only once a richer tier needs it.
  */
-export function createScene(renderer, { environment = true, software = false } = {}) {
+export function createScene(renderer, { environment = true } = {}) {
   const scene = new Scene();
   scene.background = new Color(BACKDROP);
   scene.fog = new Fog(BACKDROP, 9, 22);
-  scene.environment = environment ? createEnvironment(renderer, { software }) : null;
+  scene.environment = environment ? createEnvironment(renderer) : null;
   scene.environmentIntensity = 0.22;
   return scene;
 }
 
 /**
- * The room's environment texture for reflections; prefiltering it compiles and draws. A
- * `software` rasteriser gets a small map (the reflections are dim, intensity 0.22).
+ * The room's environment texture for reflections, at three.js's own size (256 texels a face;
+ * it makes none smaller); prefiltering it compiles and draws. A software rasteriser makes
+ * it only once a tier above the floor needs it.
  */
-export function createEnvironment(renderer, { software = false } = {}) {
+export function createEnvironment(renderer) {
   const pmrem = new PMREMGenerator(renderer);
-  const options = software ? { size: SOFTWARE_ENVIRONMENT_SIZE } : {};
-  const texture = pmrem.fromScene(new RoomEnvironment(), 0.04, 0.1, 100, options).texture;
+  const texture = pmrem.fromScene(new RoomEnvironment(), 0.04, 0.1, 100).texture;
   pmrem.dispose();
   return texture;
 }
