@@ -79,20 +79,27 @@ function makeItem(entry, index) {
 export class DecorPlacer {
   /** The item a drag holds, left out of the settling; null when none. */
   #held = null;
+  #camera;
+  /** The pointer's ray against the items. */
+  #raycaster = new Raycaster();
+  /** The surface search's ray, straight down from above the room. */
+  #downRay = new Raycaster();
+  /** The settling ray, from just above an item's base down to SETTLE_RAY_REACH below. */
+  #settleRay = new Raycaster(undefined, undefined, 0, SETTLE_RAY_REACH);
+  #itemObjects;
+  #itemByObject;
 
   constructor(entries, camera) {
     this.items = Array.from(entries, makeItem);
-    this.camera = camera;
-    this.raycaster = new Raycaster();
-    this.raycaster.camera = camera;
-    this.downRay = new Raycaster();
-    this.downRay.camera = camera;
-    this.settleRay = new Raycaster(undefined, undefined, 0, SETTLE_RAY_REACH);
-    this.settleRay.camera = camera;
+    this.#camera = camera;
+    // sprites among the targets need the camera to be hit
+    this.#raycaster.camera = camera;
+    this.#downRay.camera = camera;
+    this.#settleRay.camera = camera;
     this.surfaces = [];
     this.shadowDirty = false;
-    this.itemObjects = this.items.map((item) => item.obj);
-    this.itemByObject = new Map(this.items.map((item) => [item.obj, item]));
+    this.#itemObjects = this.items.map((item) => item.obj);
+    this.#itemByObject = new Map(this.items.map((item) => [item.obj, item]));
     this.hits = [];
     this.supportCache = new SupportCache(SETTLE_RAY_REACH, camera);
   }
@@ -112,7 +119,7 @@ export class DecorPlacer {
 
   rootOf(object) {
     for (let o = object; o; o = o.parent) {
-      const item = this.itemByObject.get(o);
+      const item = this.#itemByObject.get(o);
       if (item) return item;
     }
     return null;
@@ -120,9 +127,9 @@ export class DecorPlacer {
 
   /** Casts the pointer ray against every item; the hit list is left in `this.hits`. */
   castPointer(ndc) {
-    this.raycaster.setFromCamera(ndc, this.camera);
+    this.#raycaster.setFromCamera(ndc, this.#camera);
     this.hits.length = 0;
-    return this.raycaster.intersectObjects(this.itemObjects, true, this.hits);
+    return this.#raycaster.intersectObjects(this.#itemObjects, true, this.hits);
   }
 
   nearestHitDistance(ndc) {
@@ -203,10 +210,10 @@ export class DecorPlacer {
   /** Sets the item's height onto the highest surface below (x, z) that can carry it. */
   searchSurface(item, x, z) {
     _origin.set(x, SEARCH_HEIGHT, z);
-    this.downRay.set(_origin, DOWN);
+    this.#downRay.set(_origin, DOWN);
     const hits = this.hits;
     hits.length = 0;
-    this.castPast(this.downRay, item.obj, hits);
+    this.castPast(this.#downRay, item.obj, hits);
     for (let i = 0; i < hits.length; i++) {
       const point = this.surfaceFromHit(hits[i], item.obj);
       if (point) {
@@ -263,10 +270,10 @@ export class DecorPlacer {
     const obj = item.obj;
     const position = obj.position;
     _origin.set(position.x, floats ? FLOAT_RAY_HEIGHT : position.y + SETTLE_RAY_LIFT, position.z);
-    this.settleRay.set(_origin, DOWN);
+    this.#settleRay.set(_origin, DOWN);
     const hits = this.hits;
     hits.length = 0;
-    this.castPast(this.settleRay, obj, hits);
+    this.castPast(this.#settleRay, obj, hits);
     for (let i = 0; i < hits.length; i++) {
       const object = hits[i].object;
       if (isInSubtree(object, obj)) continue;
