@@ -282,8 +282,7 @@ export class QualityManager {
     if (!this.drewLastFrame) return;
     this.drewLastFrame = false;
     if (this.idle || !this.dynamicResolution) return;
-    const maxFps = this.tiers[this.appliedTier].maxFps;
-    judgeFrameTime(this.resolution, rawDelta * 1000, 1000 / maxFps);
+    judgeFrameTime(this.resolution, rawDelta * 1000);
   }
 
   /**

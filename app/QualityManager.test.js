@@ -488,7 +488,7 @@ describe('dynamic resolution at the software floor', () => {
   });
 
   it.each([
-    ['slower than the frame cap', 0.06],
+    ['slower than the target of 24 a second', 0.06],
     ['in the band between fast and slow', 0.035],
   ])('keeps the ratio while frames are %s', (_, frameSeconds) => {
     const f = floorDrawn();

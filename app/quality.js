@@ -24,6 +24,12 @@ export const FLOOR_AFTER = 4;
  * cost; below this the candles' flames and the pods' labels break up.
  */
 export const FLOOR_PIXEL_RATIO = 0.4;
+/**
+ * The floor's frame cap. A cap of 24 would give 20 frames a second on a 60 Hz display
+ * (every third display frame); at 30 every second one is drawn, and frames up to two
+ * display frames long still keep 30.
+ */
+export const FLOOR_MAX_FPS = 30;
 
 /**
  * The four start-up tiers, 0 the richest, and the software floor (4). Tier 0 takes the
@@ -64,12 +70,13 @@ export function qualityTiers(devicePixelRatio) {
       glowScale: 1.3,
     }),
     // The floor, for software rasterisers: tier 3's bubbles and glow at a fraction of the
-    // pixels, with a small light budget and plain materials (the World's floor look).
+    // pixels (its start: the pixel ratio then follows the frame time), with a small light
+    // budget and plain materials (the World's floor look).
     Object.freeze({
       pr: FLOOR_PIXEL_RATIO,
       shadows: false,
       bubbleScale: 0.4,
-      maxFps: 24,
+      maxFps: FLOOR_MAX_FPS,
       sizeScale: 1.5,
       glowScale: 1.3,
     }),

@@ -42,13 +42,14 @@ describe('qualityTiers', () => {
     const tiers = qualityTiers(dpr);
     expect(tiers[0].pr).toBe(pr);
     expect(tiers.map((t) => t.pr).slice(1)).toEqual([1.25, 0.9, 0.7, 0.4]);
-    expect(tiers.map((t) => t.maxFps)).toEqual([0, 40, 30, 24, 24]);
+    expect(tiers.map((t) => t.maxFps)).toEqual([0, 40, 30, 24, 30]);
     expect(tiers.map((t) => t.shadows)).toEqual([true, true, true, false, false]);
   });
 
-  it('keeps the floor as tier 3 at fewer pixels', () => {
+  it('keeps the floor as tier 3 at fewer pixels and a cap a 60 Hz display can keep', () => {
     const [, , , three, floor] = qualityTiers(1);
-    expect({ ...floor, pr: three.pr }).toEqual(three);
+    expect({ ...floor, pr: three.pr, maxFps: three.maxFps }).toEqual(three);
+    expect(floor.maxFps).toBe(30);
   });
 });
 

@@ -6,10 +6,15 @@
 
 /** The pixel ratios tried, cheapest first; each draws about a quarter more pixels than the last. */
 export const RESOLUTION_STEPS = Object.freeze([0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7, 0.8, 0.9, 1]);
+/** The frame rate the floor holds while its pixel ratio climbs. */
+export const TARGET_FPS = 24;
 /** Drawn frames judged together. */
 export const WINDOW_FRAMES = 12;
-/** A window whose mean frame time is under this share of the target is fast. */
-export const FAST_SHARE = 0.7;
+/**
+ * A window whose mean frame time is under this share of the target is fast: most of its
+ * draws were done within one display frame.
+ */
+export const FAST_SHARE = 0.55;
 /** A window whose mean frame time is over the target is slow. */
 export const SLOW_SHARE = 1;
 /** Fast windows in a row before the next step up is taken. */
@@ -57,9 +62,9 @@ export function settleResolution(resolution) {
 
 /**
  * Counts one drawn frame's time (from its start to the next display frame) against
- * `targetMs`, the frame interval the tier aims at. Answers whether the step changed.
+ * `targetMs`, the longest frame the target rate allows. Answers whether the step changed.
  */
-export function judgeFrameTime(resolution, frameMs, targetMs) {
+export function judgeFrameTime(resolution, frameMs, targetMs = 1000 / TARGET_FPS) {
   if (resolution.settleFrames > 0) {
     resolution.settleFrames -= 1;
     return false;
