@@ -1,6 +1,6 @@
-// The page under rough treatment: its WebGL context lost and given back. Runs on the bench
-// build (built here), whose probe reads the renderer's resource counts; the page code is the
-// shipped one.
+// The page under rough treatment: its WebGL context lost and given back, its programs
+// compiled again before the first frame as at the start. Runs on the bench build (built
+// here), whose probe reads the renderer's resource counts; the page code is the shipped one.
 import { afterAll, describe, expect, it } from 'vitest';
 import {
   DRAINED,
@@ -33,6 +33,17 @@ function contextIsLost(page) {
   return page.evaluate(() =>
     document.querySelector('#stage canvas').getContext('webgl2').isContextLost(),
   );
+}
+
+/** Notes in `window.tierBarShown` whether the slim compile progress bar shows from now on. */
+function watchTierBar(page) {
+  return page.evaluate(() => {
+    const bar = document.getElementById('tierProgress');
+    window.tierBarShown = false;
+    new MutationObserver(() => {
+      if (!bar.classList.contains('hidden')) window.tierBarShown = true;
+    }).observe(bar, { attributes: true, attributeFilter: ['class'] });
+  });
 }
 
 describe('WebGL context loss', () => {
@@ -70,6 +81,7 @@ describe('WebGL context loss', () => {
         await expect.poll(() => contextIsLost(page)).toBe(true);
         // The loop goes on while nothing can be drawn.
         await animationFrames(page, 10);
+        await watchTierBar(page);
         await loseContext.evaluate((ext) => ext.restoreContext());
         await expect.poll(() => contextIsLost(page)).toBe(false);
         await animationFrames(page, DRAWN_FRAMES);
@@ -85,6 +97,10 @@ describe('WebGL context loss', () => {
           `picture change ${change.toFixed(2)} (by itself ${noise.toFixed(2)})`,
         );
         expect(await stageBrightnessSpread(page)).toBeGreaterThan(4);
+        // The programs were compiled again before the first frame, as at the start, with
+        // their progress shown over the stage, and that is over.
+        expect(await page.evaluate(() => window.tierBarShown)).toBe(true);
+        expect(await page.locator('#tierProgress').isHidden()).toBe(true);
         // Shadows and reflections are back: the picture differs no more than it does anyway.
         expect(change).toBeLessThan(2 * noise + 2);
         // Nothing is made twice. What has not been drawn since the return (the hidden night

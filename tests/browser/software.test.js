@@ -2,7 +2,14 @@
 // keeps the last picture up while the new tier's programs compile, and a press's change to
 // the overlay is painted before the next drawn frame. Run `npm run build` first.
 import { describe, expect, it } from 'vitest';
-import { QUALITY_LINE, TEST_TIMEOUT, useBrowserSession, withPage } from './harness.js';
+import {
+  QUALITY_LINE,
+  SETTLE_TIMEOUT,
+  TEST_TIMEOUT,
+  useBrowserSession,
+  withPage,
+} from './harness.js';
+import { steadyFrameClock } from './benchPage.js';
 import { stageBrightnessSpread } from './stageLook.js';
 
 const session = useBrowserSession();
@@ -79,6 +86,41 @@ function watchLoading(page) {
   });
 }
 
+/**
+ * Records in `window.resolutionSeen` every change of the canvas's size after the first
+ * picture: the new width, the shaders compiled in the frame that made it, and the brightness
+ * spread of what the canvas holds at the end of that frame (0 for a cleared canvas).
+ */
+function watchResolution(page) {
+  return page.addInitScript(() => {
+    const seen = { compiles: 0, changes: [] };
+    window.resolutionSeen = seen;
+    const compileShader = WebGL2RenderingContext.prototype.compileShader;
+    WebGL2RenderingContext.prototype.compileShader = function (...args) {
+      seen.compiles += 1;
+      return compileShader.apply(this, args);
+    };
+    const requestFrame = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) =>
+      requestFrame((stamp) => {
+        const canvas = document.querySelector('#stage canvas');
+        const drawn = document.getElementById('loading')?.classList.contains('done');
+        const width = canvas?.width;
+        const compiles = seen.compiles;
+        callback(stamp);
+        if (!drawn || canvas.width === width) return;
+        const gl = canvas.getContext('webgl2');
+        const pixels = new Uint8Array(canvas.width * canvas.height * 4);
+        gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+        seen.changes.push({
+          width: canvas.width,
+          compiled: seen.compiles - compiles,
+          spread: window.brightnessSpread(pixels),
+        });
+      });
+  });
+}
+
 const canvasWidth = (page) => page.evaluate(() => document.querySelector('#stage canvas').width);
 
 describe('on a software rasteriser', () => {
@@ -138,6 +180,37 @@ describe('on a software rasteriser', () => {
         expect(Math.min(...spreads)).toBeGreaterThan(4);
         // and the floor's first picture lifts the bar
         await tierBar.waitFor({ state: 'hidden' });
+      });
+    },
+    TEST_TIMEOUT,
+  );
+
+  it(
+    'raises the pixel ratio step by step while frames are quick, compiling nothing and never blank',
+    async () => {
+      const options = {
+        width: 1280,
+        height: 800,
+        // every frame looks quick on this clock: the ratio climbs
+        beforeGoto: async (page) => {
+          await steadyFrameClock(page);
+          await watchResolution(page);
+        },
+      };
+      await withPage(session, options, async ({ page, consoleLines }) => {
+        expect(await canvasWidth(page)).toBe(512); // the floor's cheapest, 0.4
+        await page.waitForFunction(() => window.resolutionSeen.changes.length >= 2, null, {
+          timeout: SETTLE_TIMEOUT,
+          polling: 250,
+        });
+        const changes = await page.evaluate(() => window.resolutionSeen.changes.slice(0, 2));
+        // 0.45 and 0.5 of 1280, each drawn in the frame that set it, without a compile
+        expect(changes.map((c) => c.width)).toEqual([576, 640]);
+        expect(changes.map((c) => c.compiled)).toEqual([0, 0]);
+        for (const change of changes) expect(change.spread).toBeGreaterThan(8);
+        // still the floor: the tier stays, only the pixels changed
+        const tiers = consoleLines.filter((l) => QUALITY_LINE.test(l.text));
+        expect(tiers.map((l) => QUALITY_LINE.exec(l.text)[1])).toEqual(['4']);
       });
     },
     TEST_TIMEOUT,
