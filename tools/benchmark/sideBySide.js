@@ -75,6 +75,8 @@ async function measureRun(engine, env) {
     cpu: ((late.ticks - early.ticks) / CLOCK_TICKS / ((late.at - early.at) / 1000)) * 100,
     fps: session.fpsBetween(early.at, late.at),
     tier: session.lastTier,
+    // where the software floor's dynamic resolution stands at the end
+    pixelRatio: session.fpsSamples.at(-1)?.pixelRatio ?? NaN,
     software: session.software,
     size: session.firstFrame?.size,
     exitedEarly: session.exited,
@@ -88,7 +90,8 @@ async function measureRun(engine, env) {
       `(stall ${run.startStall ?? '—'} ms), warm ${run.warmFirstScene?.toFixed(1) ?? '—'} s ` +
       `(stall ${run.warmStartStall ?? '—'} ms), ` +
       `PSS ${run.pssEarly.toFixed(0)} → ${run.pssLate.toFixed(0)} MB, CPU ${run.cpu.toFixed(0)} %, ` +
-      `${run.fps.toFixed(2)} fps (tier ${run.tier}, ${run.size ?? 'no frame'}, ` +
+      `${run.fps.toFixed(2)} fps (tier ${run.tier}, pixel ratio ${run.pixelRatio}, ` +
+      `${run.size ?? 'no frame'}, ` +
       `${run.software ? 'software' : 'GPU'} profile), ` +
       `load ${loadavg()[0].toFixed(1)}${run.exitedEarly ? ', ENDED EARLY' : ''}`,
   );

@@ -59,6 +59,12 @@ export function printTable(results, config) {
       pick(chromium, 'fps'),
       2,
     ),
+    row(
+      `pixel ratio at ${config.seconds} s (the floor's follows the frame time)`,
+      pick(native, 'pixelRatio'),
+      pick(chromium, 'pixelRatio'),
+      2,
+    ),
   ];
   if (config.change) {
     const to = config.change.level;
