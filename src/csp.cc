@@ -1,13 +1,18 @@
 #include "csp.h"
 
+#include "serving.h"
+
 namespace quentora {
 
 std::string contentSecurityPolicy(std::span<const std::string> scriptHashSources) {
-  std::string scriptSources = "'self' 'wasm-unsafe-eval'";
-  for (const std::string& source : scriptHashSources) scriptSources += " " + source;
-  return "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; "
-         "script-src " +
-         scriptSources + "; object-src 'none'; base-uri 'self'";
+  std::string policy;
+  for (const auto& [name, sources] : serving::kPolicyDirectives) {
+    if (!policy.empty()) policy += "; ";
+    policy.append(name).append(" ").append(sources);
+    if (name != serving::kHashSourcesDirective) continue;
+    for (const std::string& source : scriptHashSources) policy.append(" ").append(source);
+  }
+  return policy;
 }
 
 }  // namespace quentora

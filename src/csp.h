@@ -6,8 +6,9 @@
 
 namespace quentora {
 
-// The shell has no messaging channel to the host, so default-src is 'self'
-// alone; the hash sources extend script-src.
+// The directives come from src/serving.json, which the browser tests' server
+// reads too. The shell has no messaging channel to the host, so default-src is
+// 'self' alone; the hash sources extend script-src.
 std::string contentSecurityPolicy(std::span<const std::string> scriptHashSources);
 
 }  // namespace quentora

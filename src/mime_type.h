@@ -1,4 +1,5 @@
-// Content type of an asset, by the extension of its key.
+// Content type of an asset, by the extension of its key (the table is
+// src/serving.json, shared with the browser tests' server).
 #pragma once
 
 #include <string_view>

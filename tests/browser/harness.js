@@ -1,6 +1,7 @@
 // Shared plumbing for the browser tests: a static server for dist/ that answers the
-// way the desktop host does (same content security policy, same MIME types), and a
-// headless Debian Chromium with software WebGL.
+// way the desktop host does (the content security policy and MIME types of
+// src/serving.json, which the host is built from), and a headless Debian Chromium with
+// software WebGL.
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, existsSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -17,12 +18,10 @@ export const QUALITY_LINE = /^\[QUENTORA\] quality level (\d) /;
 
 export const DIST = resolve(import.meta.dirname, '../../dist');
 
-const MIME = {
-  '.html': 'text/html',
-  '.css': 'text/css',
-  '.js': 'text/javascript',
-  '.mp3': 'audio/mpeg',
-};
+/** How the host serves the page's files: its policy and its MIME types. */
+const SERVING = JSON.parse(
+  readFileSync(resolve(import.meta.dirname, '../../src/serving.json'), 'utf8'),
+);
 
 /** The "'sha256-…'" source of one script file's bytes. */
 export function scriptHashSource(bytes) {
@@ -33,14 +32,12 @@ export function scriptHashSource(bytes) {
 export function contentSecurityPolicy(dist = DIST) {
   const scripts = readdirSync(join(dist, 'assets')).filter((f) => f.endsWith('.js'));
   const hashes = scripts.map((f) => scriptHashSource(readFileSync(join(dist, 'assets', f))));
-  return [
-    "default-src 'self'",
-    "img-src 'self' data:",
-    "style-src 'self' 'unsafe-inline'",
-    ["script-src 'self' 'wasm-unsafe-eval'", ...hashes].join(' '),
-    "object-src 'none'",
-    "base-uri 'self'",
-  ].join('; ');
+  const { directives, hashSourcesExtend } = SERVING.contentSecurityPolicy;
+  return directives
+    .map(([name, sources]) =>
+      [name, sources, ...(name === hashSourcesExtend ? hashes : [])].join(' '),
+    )
+    .join('; ');
 }
 
 /**
@@ -61,7 +58,7 @@ export async function startServer({ routes = () => false, dist = DIST } = {}) {
       res.end('not found');
       return;
     }
-    const type = MIME[extname(file)] ?? 'application/octet-stream';
+    const type = SERVING.mimeTypes[extname(file)] ?? SERVING.fallbackMimeType;
     const headers = { 'Content-Type': type, 'Cache-Control': 'no-store' };
     if (type === 'text/html') headers['Content-Security-Policy'] = csp;
     res.writeHead(200, headers);
