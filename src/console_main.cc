@@ -1,6 +1,7 @@
-// The shell exactly as the app runs it, echoing the page's console on standard
-// output for tests/native/run.sh: quentora-probe serves the probe pages of this
-// folder, quentora-page-probe the real page.
+// The shell exactly as the app runs it, with the page's console echoed on
+// standard output. Built with the probe pages (quentora-probe) and with the
+// real page (quentora-page-probe) for tests/native/run.sh, and with the bench
+// build of the page (quentora-console) for tools/benchmark.
 #include "run.h"
 
 int main() {
