@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "config.h"
 #include "csp.h"
 #include "mime_type.h"
 #include "request_path.h"
@@ -11,8 +12,6 @@
 namespace quentora {
 
 namespace {
-
-constexpr std::string_view kAppHost = "app";
 
 struct GUriUnref {
   void operator()(GUri* uri) const { g_uri_unref(uri); }
@@ -25,7 +24,7 @@ std::optional<std::string> appPath(std::string_view uri) {
       g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr));
   if (!parsed) return std::nullopt;
   const char* host = g_uri_get_host(parsed.get());
-  if (host == nullptr || kAppHost != host) return std::nullopt;
+  if (host == nullptr || config::kAppHost != host) return std::nullopt;
   return std::string(g_uri_get_path(parsed.get()));
 }
 

@@ -16,10 +16,12 @@ inline constexpr std::string_view kProgramName = "quentora";
 inline constexpr std::string_view kAuthors = "";
 inline constexpr std::string_view kDescription = "";
 
-// The custom scheme the page is served from; the page only uses relative
-// references, so its origin is "quentora://app".
-inline constexpr std::string_view kUriScheme = "quentora";
+// The origin the page is served from, on a custom scheme; the page only uses
+// relative references. The scheme and the host the scheme handler answers for
+// are read from it.
 inline constexpr std::string_view kAppOrigin = "quentora://app";
+inline constexpr std::string_view kUriScheme = kAppOrigin.substr(0, kAppOrigin.find("://"));
+inline constexpr std::string_view kAppHost = kAppOrigin.substr(kUriScheme.size() + 3);
 
 // The plain page the window shows instead of a blank view when the page's
 // process keeps dying; a path inside the asset store, like the window content.
