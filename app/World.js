@@ -16,6 +16,7 @@ import { SteamWisps } from '../scene/SteamWisps.js';
 import { WaterSurface } from '../scene/WaterSurface.js';
 import { TUB_RADIUS, WATER_BASE_Y, WATER_DEPTH } from '../scene/constants.js';
 import { JetGlowDecals } from '../scene/JetGlowDecals.js';
+import { BakedLook } from '../scene/BakedLook.js';
 import { PlainMaterials } from '../scene/plainMaterials.js';
 import { Room } from '../scene/Room.js';
 import { TubMesh } from '../scene/TubMesh.js';
@@ -109,7 +110,15 @@ export class World {
       this.nightDome,
     ];
     for (const object of this.objects) scene.add(object.group);
-    this.plainMaterials = new PlainMaterials(scene);
+    this.bakedLook = new BakedLook({
+      root: scene,
+      lights: this.lights,
+      flames: this.candles.flames,
+      candles: this.candles,
+      fixedLights: this.vanityWall.lampLights,
+      nightDome: this.nightDome,
+    });
+    this.plainMaterials = new PlainMaterials(scene, new Set(this.bakedLook.meshes));
     this.placer = new DecorPlacer(this.#decorEntries(), camera);
     this.placer.setSurfaces([
       this.room.floor,
@@ -153,10 +162,12 @@ export class World {
   }
 
   /**
-   * The software floor: at most six lights reach any lit shader (key, warm, cool, two
-   * stand-ins for the candles, one party light), opaque surfaces are drawn plain, the
-   * dim environment reflections go, and fewer transparent layers cover the tub (no jet
-   * spots or puddle sheen, less steam). Tub, water, bubbles, flames, pods and mirror stay.
+   * The software floor: what stands still is drawn with the whole light set baked into it
+   * (scene/BakedLook.js) by one cheap program; what moves by itself (knobs, sticks, the
+   * duck) is drawn plain, and at most six lights reach its shader (key, warm, cool, two
+   * stand-ins for the candles, one party light); the environment map goes, the water
+   * finishes its own colour as it is drawn without the post-processing chain, and less
+   * steam covers the tub.
    */
   setSoftwareFloor(on) {
     this.softwareFloor = on;
@@ -165,7 +176,8 @@ export class World {
     this.nightDome.lights.visible = !on;
     for (const lamp of this.vanityWall.lampLights) lamp.visible = !on;
     this.plainMaterials.setPlain(on);
-    this.jetGlowDecals.group.visible = !on;
+    this.bakedLook.setBaked(on);
+    this.water.setOwnOutput(on);
     this.puddleFilm.group.visible = !on;
     this.steam.setLimit(on ? FLOOR_WISPS : Infinity);
     this.scene.environment = on ? null : this.environment;
@@ -239,6 +251,8 @@ export class World {
     water.setOrbFade(nightFade);
     water.setOrbPositions(this.nightDome.orbPositions);
     this.jetGlowDecals.update(dt, time, surfaceY);
+    // last, once the candles, the decor and the dome have moved this frame
+    this.bakedLook.update();
   }
 
   /**
@@ -248,6 +262,7 @@ export class World {
    */
   dispose() {
     this.plainMaterials.dispose();
+    this.bakedLook.dispose();
     for (let i = this.objects.length - 1; i >= 0; i--) {
       this.objects[i].group.removeFromParent();
       this.objects[i].dispose();

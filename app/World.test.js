@@ -211,18 +211,35 @@ describe('software floor', () => {
     expect(shaderLights()).toEqual(before);
   });
 
-  it('draws opaque surfaces plain, keeps the transparent effects and the reflections go', () => {
+  it('bakes what stands still, draws what turns or bobs plain, keeps the transparent effects', () => {
     const environment = scene.environment;
+    const { room, tubMesh, pods, candles } = world;
+    const still = [
+      room.floor,
+      room.benches[0],
+      tubMesh.group.children[0],
+      pods.pods[0].children[0],
+    ];
+    // the sticks lean, the knobs turn and the duck bobs: their light stays live
+    const live = [];
+    for (const group of [pods.joysticks[0].pivot, pods.knobs[0].mesh, candles.movables.at(-1)]) {
+      group.traverse((o) => o.isMesh && !o.material.isMeshBasicMaterial && live.push(o));
+    }
+    expect(live.length).toBeGreaterThan(4);
     world.setSoftwareFloor(true);
     expect(materialsOf('MeshStandardMaterial', { opaque: true }).size).toBe(0);
     expect(materialsOf('MeshStandardMaterial').size).toBeGreaterThan(0); // glass stays glass
     expect(materialsOf('MeshPhysicalMaterial')).toEqual(new Set([world.bubbles.mesh.material]));
-    expect(materialsOf('MeshLambertMaterial').size).toBeGreaterThan(10);
-    expect(world.jetGlowDecals.group.visible).toBe(false);
+    const baked = new Set(world.bakedLook.materials);
+    for (const mesh of still) expect(baked.has(mesh.material)).toBe(true);
+    for (const mesh of live) expect(mesh.material.type).toBe('MeshLambertMaterial');
+    expect(world.jetGlowDecals.group.visible).toBe(true);
     expect(world.water.mesh.visible).toBe(true);
     expect(scene.environment).toBe(null);
     world.setSoftwareFloor(false);
     expect(materialsOf('MeshLambertMaterial').size).toBe(0);
+    expect(materialsOf('ShaderMaterial')).not.toContain([...baked][0]);
+    for (const mesh of still) expect(mesh.material.isMeshStandardMaterial).toBe(true);
     expect(scene.environment).toBe(environment);
   });
 
@@ -319,5 +336,75 @@ describe('dispose', () => {
     expect(kept.map((resource) => `${resource.type} ${resource.name}`)).toEqual([]);
     expect(world.scene.children).toEqual([]);
     expect(world.scene.environment).toBeNull();
+  });
+});
+
+describe('baked light at the floor', () => {
+  /** The candles' baked light at the vertex of `mesh` nearest to (x, y, z). */
+  function candleLightAt(mesh, x, y, z) {
+    const entry = world.bakedLook.entries.find((e) => e.mesh === mesh);
+    let best = Infinity;
+    let light = 0;
+    for (let i = 0; i < entry.positions.length / 3; i++) {
+      const p = entry.positions.subarray(i * 3, i * 3 + 3);
+      const d = (p[0] - x) ** 2 + (p[1] - y) ** 2 + (p[2] - z) ** 2;
+      if (d < best) {
+        best = d;
+        light = entry.target.party[i * 4 + 2];
+      }
+    }
+    return light;
+  }
+  const versions = (mesh) => ({
+    terms: mesh.geometry.attributes.bakeTerms.version,
+    party: mesh.geometry.attributes.bakeParty.version,
+  });
+
+  it('moves a candle’s warm patch with it and touches only what it lights', () => {
+    world.setSoftwareFloor(true);
+    const { floor } = world.room;
+    const backWall = world.room.group.children[1];
+    const candle = world.candles.candles[4]; // the one on the floor
+    const from = candle.position.clone();
+    const oldSpot = candleLightAt(floor, from.x, 0, from.z);
+    const newSpot = candleLightAt(floor, -3, 0, 3);
+    expect(oldSpot).toBeGreaterThan(10 * newSpot);
+    const [floorBefore, wallBefore] = [versions(floor), versions(backWall)];
+
+    world.placeDecor(candle, -3, 3);
+    world.update(0.016, 1, 0);
+
+    // most of the old spot's light was this candle's; it is now at the new spot
+    const shift = 0.6 * oldSpot;
+    expect(candleLightAt(floor, -3, 0, 3)).toBeGreaterThan(newSpot + shift);
+    expect(candleLightAt(floor, from.x, 0, from.z)).toBeLessThan(oldSpot - shift);
+    // the floor's other light stays as baked; the far back wall is not even visited
+    expect(versions(floor)).toEqual({ ...floorBefore, party: floorBefore.party + 1 });
+    expect(versions(backWall)).toEqual(wallBefore);
+  });
+
+  it('warms the mirror wall behind a candle set down in front of it', () => {
+    world.setSoftwareFloor(true);
+    const backWall = world.room.group.children[1];
+    const candle = world.candles.candles[4];
+    const before = candleLightAt(backWall, candle.position.x, 0.3, -6.5);
+    world.placeDecor(candle, 0.9, -6.05);
+    world.update(0.016, 1, 0);
+    expect(candleLightAt(backWall, 0.9, 0.3, -6.5)).toBeGreaterThan(before + 3);
+  });
+
+  it('takes a doused candle’s light out and gives it back when it is relit', () => {
+    world.setSoftwareFloor(true);
+    const { floor } = world.room;
+    const candle = world.candles.candles[4];
+    const { x, z } = candle.position;
+    const lit = candleLightAt(floor, x, 0, z);
+    // all of them, so none relights its neighbour
+    for (const flame of world.candles.flames) flame.lit = false;
+    world.update(0.016, 1, 0);
+    expect(candleLightAt(floor, x, 0, z)).toBeLessThan(1e-4);
+    for (const flame of world.candles.flames) flame.lit = true;
+    world.update(0.016, 1, 0);
+    expect(candleLightAt(floor, x, 0, z)).toBeCloseTo(lit, 3);
   });
 });

@@ -173,6 +173,8 @@ export class Candles extends SceneObject {
 
     this.candles = [];
     this.flames = [];
+    /** The flames' shared light level of the last update, which scales each lit light's base. */
+    this.level = lightLevel(CANDLE_SPOTS.length, CANDLE_SPOTS.length);
     for (const spot of CANDLE_SPOTS) {
       const candle = makeCandle(spot, parts, this.flames);
       this.group.add(candle);
@@ -233,6 +235,7 @@ export class Candles extends SceneObject {
       sum += f;
     }
     const level = lightLevel(sum, flames.length);
+    this.level = level;
     for (let i = 0; i < flames.length; i++) {
       const flame = flames[i];
       flameIntensities[i] = flame.lit ? flame.light.base * level : 0;

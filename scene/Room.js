@@ -12,6 +12,9 @@ import { makeGridTexture, makePlankTexture, tiledMaterial } from './textures.js'
 import { SceneObject } from './SceneObject.js';
 
 const RIM_STEPS = 48;
+/** Segments across the floor and along each wall, and up a wall. */
+const FLOOR_SEGMENTS = 96;
+const WALL_ROWS = 33;
 
 const WALLS = [
   { rotationY: 0, x: 0, z: BACK_WALL_Z },
@@ -78,7 +81,8 @@ function buildFloor() {
     metalness: 0,
     envMapIntensity: 0.15,
   });
-  const floor = new Mesh(new PlaneGeometry(26, 26), material);
+  // vertices about a quarter apart, so light baked into them shows a candle's patch
+  const floor = new Mesh(new PlaneGeometry(26, 26, FLOOR_SEGMENTS, FLOOR_SEGMENTS), material);
   floor.rotation.x = -Math.PI / 2;
   floor.receiveShadow = true;
   return floor;
@@ -91,7 +95,7 @@ function buildWalls() {
     envMapIntensity: 0.2,
   });
   return WALLS.map(({ rotationY, x, z }) => {
-    const wall = new Mesh(new PlaneGeometry(26, 9), material);
+    const wall = new Mesh(new PlaneGeometry(26, 9, FLOOR_SEGMENTS, WALL_ROWS), material);
     wall.rotation.y = rotationY;
     wall.position.set(x, 4.5, z);
     return wall;

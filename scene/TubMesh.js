@@ -60,6 +60,8 @@ function buildShell() {
   const shell = new Mesh(new LatheGeometry(tubProfile(), 72), material);
   shell.castShadow = true;
   shell.receiveShadow = true;
+  // the lathe's faces look into the shell, so what is seen of it is their back
+  shell.userData.seenFromBehind = true;
   return shell;
 }
 

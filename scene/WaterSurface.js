@@ -116,6 +116,10 @@ void main() {
   }
 
   gl_FragColor = vec4(color, 0.93);
+#ifdef OWN_OUTPUT
+  #include <tonemapping_fragment>
+  #include <colorspace_fragment>
+#endif
 }
 `;
 
@@ -178,6 +182,18 @@ export class WaterSurface extends SceneObject {
 
   setLevel(level) {
     this.mesh.position.y = this.baseY + level * this.depth;
+  }
+
+  /**
+   * Drawn straight to the screen (true), the water tone maps and encodes its colour itself,
+   * as the post-processing chain does for it on the richer tiers; the software floor draws so.
+   */
+  setOwnOutput(on) {
+    const has = 'OWN_OUTPUT' in this.material.defines;
+    if (has === on) return;
+    if (on) this.material.defines.OWN_OUTPUT = '';
+    else delete this.material.defines.OWN_OUTPUT;
+    this.material.needsUpdate = true;
   }
 
   setOrbPositions(positions) {

@@ -43,8 +43,8 @@ export function plainCopy(rich) {
 }
 
 export class PlainMaterials {
-  /** Finds, once, every mesh under `root` whose material can be drawn plain. */
-  constructor(root) {
+  /** Finds, once, every mesh under `root` whose material can be drawn plain, but those in `skip`. */
+  constructor(root, skip = new Set()) {
     this.meshes = [];
     this.rich = [];
     this.plain = [];
@@ -57,7 +57,7 @@ export class PlainMaterials {
       return copies.get(material);
     };
     root.traverse((object) => {
-      if (!object.isMesh || !object.material) return;
+      if (!object.isMesh || !object.material || skip.has(object)) return;
       const rich = object.material;
       const plain = Array.isArray(rich) ? rich.map(copyOf) : copyOf(rich);
       if (plain === rich || (Array.isArray(rich) && plain.every((m, i) => m === rich[i]))) return;

@@ -1,0 +1,332 @@
+// The software floor's look of what stands still: every opaque standard surface that does
+// not move by itself (room, tub, deck, steps, benches, shelves and their contents, pod
+// bodies, candles) is lit once, on the CPU, by every light of the scene, and then drawn by
+// one cheap program (scene/bakedMaterial.js) whose uniforms the frame sets. What moves by
+// itself (knobs, sticks, the duck: marked `userData.liveLight`) keeps its live program.
+//
+// Kept current without a freeze: a candle that moves, goes out or relights changes only
+// the candle sum of the vertices it reaches; a surface that moves (a dragged bench or
+// candle) is baked again alone; the key light's shadow is cast again once the moves stop.
+import { BufferAttribute, Color, Matrix3, Matrix4, Vector3 } from 'three';
+import {
+  FIXED_SIZE,
+  NIGHT_SIZE,
+  PARTY_SIZE,
+  TERMS_SIZE,
+  bakeSurface,
+  castTriangle,
+  clearShadowMap,
+  createShadowMap,
+  moveCandle,
+} from './bakeRules.js';
+import { bakedCopy, createBakedTextures, createFrameUniforms } from './bakedMaterial.js';
+import { disposeMaterial } from './dispose.js';
+import { takesPlainLook } from './plainMaterials.js';
+
+/** The key light's shadow camera reaches this far each way of its axis. */
+const SHADOW_HALF_SIZE = 5;
+/** Cells a side of the baked shadow: 4 cm each, finer than the floor's vertices. */
+const SHADOW_RESOLUTION = 256;
+/** Frames without a move before the shadow is cast again. */
+const SHADOW_SETTLE_FRAMES = 12;
+/**
+ * The environment's light from straight above and from below, as "high" shows it (its
+ * room of lamps at the scene's intensity), matched by eye and by the pictures' mean.
+ */
+const ENV_SKY = [0.95, 0.85, 0.75];
+const ENV_GROUND = [0.1, 0.09, 0.08];
+/** How strongly metal shows the painted reflection. */
+const SHEEN_STRENGTH = 0.3;
+/** The candles' light colour. */
+const CANDLE_COLOR = new Color(0xffa050);
+/** A candle counts as moved when its light moved further than this. */
+const CANDLE_MOVE = 1e-3;
+
+const scratch = new Vector3();
+const normalMatrix = new Matrix3();
+
+function isLive(object) {
+  for (let o = object; o; o = o.parent) if (o.userData.liveLight) return true;
+  return false;
+}
+
+function pointOf(light, into = {}) {
+  light.updateWorldMatrix(true, false);
+  scratch.setFromMatrixPosition(light.matrixWorld);
+  into.x = scratch.x;
+  into.y = scratch.y;
+  into.z = scratch.z;
+  into.distance = light.distance;
+  into.decay = light.decay;
+  return into;
+}
+
+function coloured(light, intensity = light.intensity) {
+  const point = pointOf(light);
+  point.color = [light.color.r * intensity, light.color.g * intensity, light.color.b * intensity];
+  return point;
+}
+
+function setScaled(vector, color, intensity) {
+  vector.set(color.r * intensity, color.g * intensity, color.b * intensity);
+}
+
+export class BakedLook {
+  /**
+   * @param root    what to look through for surfaces to bake
+   * @param lights  the scene's lights (scene/lights.js)
+   * @param flames  the candles' flames: { light (with `base`), lit }
+   * @param candles the candle set, whose `level` is the flames' shared flicker
+   * @param fixedLights point lights that never change (the wall lamps)
+   * @param nightDome   its `orbLights` at full fade and its `fade`
+   */
+  constructor({ root, lights, flames, candles, fixedLights = [], nightDome = null }) {
+    this.lights = lights;
+    const { warmLight, coolLight, amberLight, rimLight, partyLightA, partyLightB } = lights;
+    this.#specularLights = [warmLight, coolLight, amberLight, rimLight, partyLightA, partyLightB];
+    this.flames = flames;
+    this.candles = candles;
+    this.fixedLights = fixedLights;
+    this.nightDome = nightDome;
+    this.frameUniforms = createFrameUniforms();
+    this.textures = createBakedTextures();
+    this.isBaked = false;
+    this.baked = false;
+    /** How long the first bake took, in milliseconds. */
+    this.bakeMs = 0;
+    this.entries = [];
+    const copies = new Map();
+    const users = new Map();
+    root.traverse((mesh) => {
+      if (!mesh.isMesh || Array.isArray(mesh.material) || !takesPlainLook(mesh.material)) return;
+      if (isLive(mesh)) return;
+      // each baked surface carries its own light, so a shape shared by several gets copies
+      if (users.has(mesh.geometry)) mesh.geometry = mesh.geometry.clone();
+      users.set(mesh.geometry, mesh);
+      const rich = mesh.material;
+      if (!copies.has(rich)) {
+        copies.set(rich, bakedCopy(rich, this.frameUniforms, this.textures, SHEEN_STRENGTH));
+      }
+      const plain = copies.get(rich);
+      if (mesh.userData.seenFromBehind) plain.uniforms.uFacing.value = -1;
+      this.entries.push({ mesh, rich, plain, matrix: new Matrix4() });
+    });
+    this.materials = [...copies.values()];
+    this.meshes = this.entries.map((entry) => entry.mesh);
+    this.shadow = createShadowMap([0, 1, 0], SHADOW_HALF_SIZE, SHADOW_RESOLUTION);
+    this.shadowStale = false;
+    this.quietFrames = 0;
+    this.table = null;
+  }
+
+  /** Draws the baked surfaces with their cheap program (true) or their own (false). */
+  setBaked(on) {
+    if (on && !this.baked) this.bake();
+    this.isBaked = on;
+    for (const entry of this.entries) entry.mesh.material = on ? entry.plain : entry.rich;
+  }
+
+  /** Lights every surface once with the whole light set. */
+  bake() {
+    const start = performance.now();
+    this.table = this.#lightTable();
+    this.#castShadow();
+    for (const entry of this.entries) this.#bakeEntry(entry);
+    this.baked = true;
+    this.bakeMs = performance.now() - start;
+  }
+
+  #lightTable() {
+    const { keyLight, warmLight, coolLight, amberLight, rimLight, ambientLight } = this.lights;
+    const { partyLightA, partyLightB } = this.lights;
+    keyLight.updateWorldMatrix(true, false);
+    keyLight.target.updateWorldMatrix(true, false);
+    const toLight = new Vector3()
+      .setFromMatrixPosition(keyLight.matrixWorld)
+      .sub(scratch.setFromMatrixPosition(keyLight.target.matrixWorld))
+      .normalize();
+    this.shadow = createShadowMap(toLight.toArray(), SHADOW_HALF_SIZE, SHADOW_RESOLUTION);
+    const ambient = ambientLight.color;
+    const a = ambientLight.intensity;
+    const orbs = this.nightDome?.orbLights ?? [];
+    return {
+      key: { toLight: toLight.toArray(), shadow: this.shadow },
+      warm: pointOf(warmLight),
+      cool: pointOf(coolLight),
+      partyA: pointOf(partyLightA),
+      partyB: pointOf(partyLightB),
+      candles: this.flames.map((flame) => this.#candleNow(flame, {})),
+      fixed: [amberLight, rimLight, ...this.fixedLights].map((light) => coloured(light)),
+      ambient: [ambient.r * a, ambient.g * a, ambient.b * a],
+      // the orbs at full fade; the frame scales them by the dome's fade
+      night: orbs.map((light, i) => coloured(light, 30 + 10 * i)),
+    };
+  }
+
+  #candleNow(flame, into) {
+    pointOf(flame.light, into);
+    into.intensity = flame.lit ? flame.light.base : 0;
+    return into;
+  }
+
+  /** Fills the shadow map from every surface that casts a shadow, where it stands now. */
+  #castShadow() {
+    const map = this.shadow;
+    clearShadowMap(map);
+    for (const entry of this.entries) {
+      const { mesh } = entry;
+      if (!mesh.castShadow || !mesh.visible) continue;
+      mesh.updateWorldMatrix(true, false);
+      const position = mesh.geometry.attributes.position;
+      const index = mesh.geometry.index;
+      const count = index ? index.count : position.count;
+      const e = mesh.matrixWorld.elements;
+      const world = (k, out, o) => {
+        const x = position.getX(k);
+        const y = position.getY(k);
+        const z = position.getZ(k);
+        out[o] = e[0] * x + e[4] * y + e[8] * z + e[12];
+        out[o + 1] = e[1] * x + e[5] * y + e[9] * z + e[13];
+        out[o + 2] = e[2] * x + e[6] * y + e[10] * z + e[14];
+      };
+      const t = new Float64Array(9);
+      for (let v = 0; v + 2 < count; v += 3) {
+        world(index ? index.getX(v) : v, t, 0);
+        world(index ? index.getX(v + 1) : v + 1, t, 3);
+        world(index ? index.getX(v + 2) : v + 2, t, 6);
+        castTriangle(map, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8]);
+      }
+    }
+  }
+
+  /** World positions and normals of a surface as it stands now, and its light baked there. */
+  #bakeEntry(entry) {
+    const { mesh } = entry;
+    const geometry = mesh.geometry;
+    const position = geometry.attributes.position;
+    const normal = geometry.attributes.normal;
+    const count = position.count;
+    if (!entry.positions || entry.positions.length !== count * 3) {
+      entry.positions = new Float32Array(count * 3);
+      entry.normals = new Float32Array(count * 3);
+      entry.target = {
+        fixed: new Float32Array(count * FIXED_SIZE),
+        terms: new Float32Array(count * TERMS_SIZE),
+        party: new Float32Array(count * PARTY_SIZE),
+        night: new Float32Array(count * NIGHT_SIZE),
+        receivesShadow: mesh.receiveShadow,
+      };
+      geometry.setAttribute('bakeFixed', new BufferAttribute(entry.target.fixed, FIXED_SIZE));
+      geometry.setAttribute('bakeTerms', new BufferAttribute(entry.target.terms, TERMS_SIZE));
+      geometry.setAttribute('bakeParty', new BufferAttribute(entry.target.party, PARTY_SIZE));
+      geometry.setAttribute('bakeNight', new BufferAttribute(entry.target.night, NIGHT_SIZE));
+    }
+    mesh.updateWorldMatrix(true, false);
+    entry.matrix.copy(mesh.matrixWorld);
+    normalMatrix.getNormalMatrix(mesh.matrixWorld);
+    // the tub's lathe faces into its shell: what is seen of it is the back of its faces
+    const facing = mesh.userData.seenFromBehind ? -1 : 1;
+    const { positions, normals } = entry;
+    for (let i = 0; i < count; i++) {
+      scratch.fromBufferAttribute(position, i).applyMatrix4(mesh.matrixWorld);
+      positions[i * 3] = scratch.x;
+      positions[i * 3 + 1] = scratch.y;
+      positions[i * 3 + 2] = scratch.z;
+      if (normal) scratch.fromBufferAttribute(normal, i).applyMatrix3(normalMatrix).normalize();
+      else scratch.set(0, 1, 0);
+      normals[i * 3] = scratch.x * facing;
+      normals[i * 3 + 1] = scratch.y * facing;
+      normals[i * 3 + 2] = scratch.z * facing;
+    }
+    bakeSurface(this.table, positions, normals, entry.target);
+    for (const name of ['bakeFixed', 'bakeTerms', 'bakeParty', 'bakeNight']) {
+      geometry.attributes[name].needsUpdate = true;
+    }
+  }
+
+  /**
+   * The frame's share: the light colours into the shared uniforms, and the bake kept
+   * current with the candles and with whatever surface moved.
+   */
+  update() {
+    const u = this.frameUniforms;
+    const { keyLight, warmLight, coolLight, partyLightA, partyLightB, zoomLight } = this.lights;
+    setScaled(u.uKey.value, keyLight.color, keyLight.intensity);
+    setScaled(u.uWarm.value, warmLight.color, warmLight.intensity);
+    setScaled(u.uCool.value, coolLight.color, coolLight.intensity);
+    setScaled(u.uPartyA.value, partyLightA.color, partyLightA.intensity);
+    setScaled(u.uPartyB.value, partyLightB.color, partyLightB.intensity);
+    setScaled(u.uZoomSky.value, zoomLight.color, zoomLight.intensity);
+    setScaled(u.uZoomGround.value, zoomLight.groundColor, zoomLight.intensity);
+    u.uEnvSky.value.fromArray(ENV_SKY);
+    u.uEnvGround.value.fromArray(ENV_GROUND);
+    setScaled(u.uCandles.value, CANDLE_COLOR, this.candles.level);
+    u.uNight.value = this.nightDome ? this.nightDome.fade : 0;
+    if (this.table) u.uKeyDir.value.fromArray(this.table.key.toLight);
+    const specular = this.#specularLights;
+    for (let i = 0; i < specular.length; i++) {
+      const light = specular[i];
+      light.updateWorldMatrix(true, false);
+      u.uSpecPos.value[i].setFromMatrixPosition(light.matrixWorld);
+      setScaled(u.uSpecColor.value[i], light.color, light.intensity);
+    }
+    if (!this.isBaked) return;
+    this.#followCandles();
+    this.#followMoves();
+  }
+
+  #followCandles() {
+    const states = this.table.candles;
+    for (let k = 0; k < this.flames.length; k++) {
+      const before = states[k];
+      const after = this.#candleNow(this.flames[k], this.#nextCandle);
+      const moved =
+        Math.abs(after.x - before.x) > CANDLE_MOVE ||
+        Math.abs(after.y - before.y) > CANDLE_MOVE ||
+        Math.abs(after.z - before.z) > CANDLE_MOVE;
+      if (!moved && after.intensity === before.intensity) continue;
+      for (const entry of this.entries) {
+        const changed = moveCandle(
+          entry.positions,
+          entry.normals,
+          entry.target.party,
+          before,
+          after,
+        );
+        if (changed > 0) entry.mesh.geometry.attributes.bakeParty.needsUpdate = true;
+      }
+      // the new state becomes the baked one; the old record is reused for the next read
+      states[k] = after;
+      this.#nextCandle = before;
+    }
+  }
+
+  #nextCandle = {};
+  #specularLights;
+
+  #followMoves() {
+    let moved = false;
+    for (const entry of this.entries) {
+      if (entry.mesh.matrixWorld.equals(entry.matrix)) continue;
+      this.#bakeEntry(entry);
+      if (entry.mesh.castShadow) moved = true;
+    }
+    if (moved) {
+      this.shadowStale = true;
+      this.quietFrames = 0;
+    } else if (this.shadowStale && ++this.quietFrames >= SHADOW_SETTLE_FRAMES) {
+      this.shadowStale = false;
+      this.#castShadow();
+      for (const entry of this.entries) if (entry.target.receivesShadow) this.#bakeEntry(entry);
+    }
+  }
+
+  /** Frees both looks' materials, the one on show and the one put aside, and the shared textures. */
+  dispose() {
+    const looks = new Set();
+    for (const entry of this.entries) looks.add(entry.rich).add(entry.plain);
+    for (const material of looks) disposeMaterial(material);
+    this.textures.white.dispose();
+    this.textures.sheen.dispose();
+  }
+}
