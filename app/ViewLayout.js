@@ -1,7 +1,7 @@
 // The camera layout and window resizing: the renderer, the composer and the camera follow
 // the window's size; a tall window gets the portrait camera, pods and decor arrangement;
 // overlay pieces that no longer fit the new size close.
-import { layoutFor } from '../input/cameraRig.js';
+import { isPortrait, layoutFor } from '../input/cameraRig.js';
 
 export class ViewLayout {
   /**
@@ -26,7 +26,7 @@ export class ViewLayout {
     this.hud = hud;
     this.swanMenu = swanMenu;
     // The start-up module has arranged a portrait window's decor already.
-    this.portrait = layoutFor(window.innerWidth, window.innerHeight).portrait;
+    this.portrait = isPortrait(window.innerWidth, window.innerHeight);
     this.handleResize = this.handleResize.bind(this);
   }
 

@@ -23,6 +23,7 @@ import { World } from './World.js';
 import {
   LOOK_TARGET,
   createCameraRig,
+  isPortrait,
   nightFade,
   placeCamera,
   smoothCamera,
@@ -97,7 +98,7 @@ const world = new World({
   shadowMap: renderer.shadowMap,
   makeEnvironment: () => createEnvironment(renderer),
 });
-if (window.innerHeight > window.innerWidth) world.placePortrait();
+if (isPortrait(window.innerWidth, window.innerHeight)) world.placePortrait();
 const { zoomLight } = world.lights;
 
 // Frame clock and quality levels, which the input and the overlay steer.

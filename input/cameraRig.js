@@ -28,9 +28,14 @@ export const PORTRAIT = Object.freeze({
   baseHeight: 7.4,
 });
 
-/** The layout for a window size: portrait when taller than wide. */
+/** Whether a window of this size takes the portrait arrangement: taller than wide. */
+export function isPortrait(innerWidth, innerHeight) {
+  return innerHeight > innerWidth;
+}
+
+/** The camera layout for a window size. */
 export function layoutFor(innerWidth, innerHeight) {
-  return innerHeight > innerWidth ? PORTRAIT : LANDSCAPE;
+  return isPortrait(innerWidth, innerHeight) ? PORTRAIT : LANDSCAPE;
 }
 
 export function createCameraRig() {
