@@ -9,8 +9,12 @@ import {
   waitForConsole,
 } from './harness.js';
 import { stageBrightnessSpread } from './stageLook.js';
+import { FLOOR_TIER, qualityLine, qualityTiers } from '../../app/quality.js';
 
 const session = useBrowserSession();
+
+/** The line the page prints when it applies `tier` at a device pixel ratio of 1. */
+const lineOf = (tier) => qualityLine(tier, qualityTiers(1)[tier]);
 
 /** The first tier line the page printed (the adaptive downgrade may add more later). */
 async function firstQualityLine(opened) {
@@ -41,7 +45,7 @@ describe('start-up in the browser', () => {
       // Chromium names its software rasteriser: the plainest tier, and no richer one first.
       const first = await firstQualityLine(opened);
       expect(first.type).toBe('info');
-      expect(first.text).toBe('[QUENTORA] quality level 4 (pr 0.4, shadows false, bubbles x0.4)');
+      expect(first.text).toBe(lineOf(FLOOR_TIER));
       expect(await opened.page.locator('#stage canvas').count()).toBe(1);
       const antialias = await opened.page.evaluate(
         () =>
@@ -72,16 +76,16 @@ describe('start-up in the browser', () => {
   });
 
   it.each([
-    [null, '[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)'],
-    ['high', '[QUENTORA] quality level 0 (pr 1, shadows true, bubbles x1)'],
-  ])('with a GPU, stored %j applies its own tier first, antialiased: %s', async (stored, line) => {
+    [null, 2],
+    ['high', 0],
+  ])('with a GPU, stored %j applies its own tier first (%i), antialiased', async (stored, tier) => {
     const opened = await openPage(session.browser, session.server, {
       renderer: 'gpu',
       storage: stored === null ? {} : { 'quentora.quality': stored },
     });
     try {
       const first = await firstQualityLine(opened);
-      expect(first.text).toBe(line);
+      expect(first.text).toBe(lineOf(tier));
       const antialias = await opened.page.evaluate(
         () =>
           document.querySelector('#stage canvas').getContext('webgl2').getContextAttributes()
@@ -104,7 +108,7 @@ describe('start-up in the browser', () => {
     });
     try {
       const first = await firstQualityLine(opened);
-      expect(first.text).toBe('[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)');
+      expect(first.text).toBe(lineOf(2));
       const stored = await opened.page.evaluate(() => localStorage.getItem('quentora.quality'));
       expect(stored).toBe('ultra!');
       expect(opened.errors).toEqual([]);
