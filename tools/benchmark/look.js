@@ -3,7 +3,8 @@
 // stage's rows, and, given the desktop window's bench build, the window's own settled floor
 // against the same "high" (the window always draws in software, so "high" is Chromium's).
 // Writes floor.png, high.png and floor-vs-high.png / .jpg (side by side, half size, the
-// floor on the left) into the output folder, and native-floor.png with a window.
+// floor on the left) into the output folder; with a window also native-floor.png and
+// window-floor-vs-high.jpg (the window's floor beside Chromium's "high").
 //
 //   node tools/benchmark/look.js [page folder] [native executable]
 //
@@ -104,6 +105,8 @@ async function main() {
     const native = await nativeFloorPicture(resolve(nativeArg));
     const nativeImage = decodePng(native.png);
     writePng(join(outDir, 'native-floor.png'), nativeImage);
+    const windowPair = sideBySide(halfSize(nativeImage), halfSize(highImage));
+    writeJpeg(join(outDir, 'window-floor-vs-high.jpg'), windowPair);
     console.log(
       `  window floor: tiers ${native.tiers.join(' → ')}, pixel ratio ${native.pixelRatio ?? '—'}`,
     );
