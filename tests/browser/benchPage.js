@@ -1,11 +1,13 @@
 // The bench build of the page (`vite build --mode bench`): the shipped page code plus the
 // probe of app/benchProbe.js, which lets a test read the renderer's resource counts, the
 // view's shape and where the camera stands.
-// Built into a fresh temporary folder, so runs never meet one another or dist/.
+// Built into a fresh temporary folder, so runs never meet one another or dist/; a browser
+// run builds it once for all its files.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { inject } from 'vitest';
 
 const ROOT = resolve(import.meta.dirname, '../..');
 
@@ -18,6 +20,14 @@ export function buildBenchPage() {
     { cwd: ROOT, stdio: ['ignore', 'ignore', 'inherit'] },
   );
   return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+/**
+ * The folder of the bench page that this browser run built once, before its first test
+ * file (the global set-up in vitest.browser.config.js), for the files that serve it.
+ */
+export function benchPageOfRun() {
+  return inject('benchPageDir');
 }
 
 /** The renderer's geometry, texture and program counts, through the bench probe. */

@@ -1,8 +1,8 @@
 // The room's environment map, which the reflections sample: made at the start where a GPU
 // draws, at three.js's own size, with the tiers as they always were; on a software
 // rasteriser only once a tier above the floor is picked. Runs on the bench build (built
-// here), whose probe reads the map's size.
-import { afterAll, describe, expect, it } from 'vitest';
+// once per run), whose probe reads the map's size.
+import { describe, expect, it } from 'vitest';
 import {
   QUALITY_LINE,
   TEST_TIMEOUT,
@@ -10,11 +10,9 @@ import {
   waitForConsole,
   withPage,
 } from './harness.js';
-import { buildBenchPage } from './benchPage.js';
+import { benchPageOfRun } from './benchPage.js';
 
-const benchPage = buildBenchPage();
-afterAll(() => benchPage.remove());
-const session = useBrowserSession({ dist: benchPage.dir });
+const session = useBrowserSession({ dist: benchPageOfRun() });
 
 /** PMREMGenerator's size when none is given (and the least it makes). */
 const THREE_DEFAULT_SIZE = 256;

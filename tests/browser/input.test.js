@@ -1,7 +1,7 @@
 // Pointer input on the real page: presses at the screen positions of known scene objects,
-// computed from the camera's rest pose. Runs on the bench build (built here), whose probe
-// tells where the camera stands; the page code is the shipped one.
-import { afterAll, describe, expect, it } from 'vitest';
+// computed from the camera's rest pose. Runs on the bench build (built once per run), whose
+// probe tells where the camera stands; the page code is the shipped one.
+import { describe, expect, it } from 'vitest';
 import {
   DRAINED,
   DRAIN_BALL,
@@ -16,7 +16,7 @@ import {
   useBrowserSession,
   withPage,
 } from './harness.js';
-import { buildBenchPage, cameraAtRest } from './benchPage.js';
+import { benchPageOfRun, cameraAtRest } from './benchPage.js';
 
 // Points on the right pod, in its own frame.
 const LIGHTS_KNOB = [0, 0.8, 0.44];
@@ -24,9 +24,7 @@ const LOW = { 'quentora.quality': 'low' };
 const MIRROR_UPPER_MIDDLE = [0, 1.6, -6.4];
 const TUB_MIDDLE = [0, 0.7, 0.3];
 
-const benchPage = buildBenchPage();
-afterAll(() => benchPage.remove());
-const session = useBrowserSession({ dist: benchPage.dir });
+const session = useBrowserSession({ dist: benchPageOfRun() });
 
 const rightPodPoint = (local) => podPoint(RIGHT_POD, local);
 

@@ -1,7 +1,8 @@
 // The page under rough treatment: its WebGL context lost and given back, its programs
 // compiled again before the first frame as at the start. Runs on the bench build (built
-// here), whose probe reads the renderer's resource counts; the page code is the shipped one.
-import { afterAll, describe, expect, it } from 'vitest';
+// once per run), whose probe reads the renderer's resource counts; the page code is the
+// shipped one.
+import { describe, expect, it } from 'vitest';
 import {
   DRAINED,
   DRAIN_BALL,
@@ -16,15 +17,13 @@ import {
   useBrowserSession,
   withPage,
 } from './harness.js';
-import { buildBenchPage, rendererCounts, steadyFrameClock } from './benchPage.js';
+import { benchPageOfRun, rendererCounts, steadyFrameClock } from './benchPage.js';
 import { stageBrightnessSpread } from './stageLook.js';
 
 // Frames to let the page draw before it is judged.
 const DRAWN_FRAMES = 20;
 
-const benchPage = buildBenchPage();
-afterAll(() => benchPage.remove());
-const session = useBrowserSession({ dist: benchPage.dir });
+const session = useBrowserSession({ dist: benchPageOfRun() });
 
 const tierLines = (opened) => opened.consoleLines.filter((l) => QUALITY_LINE.test(l.text));
 

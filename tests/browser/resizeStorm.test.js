@@ -1,9 +1,9 @@
 // Storms of window resizes: the view must end right for the last size and the GPU resources
-// where they were. Runs on the bench build (built here), whose probe reads the renderer's
-// resource counts and the view's shape; the page code is the shipped one.
-import { afterAll, describe, expect, it } from 'vitest';
+// where they were. Runs on the bench build (built once per run), whose probe reads the
+// renderer's resource counts and the view's shape; the page code is the shipped one.
+import { describe, expect, it } from 'vitest';
 import { TEST_TIMEOUT, animationFrames, useBrowserSession, withPage } from './harness.js';
-import { buildBenchPage, rendererCounts, steadyFrameClock, viewShape } from './benchPage.js';
+import { benchPageOfRun, rendererCounts, steadyFrameClock, viewShape } from './benchPage.js';
 
 const STORM_RESIZES = 200;
 const STORM_SECONDS = 10;
@@ -11,9 +11,7 @@ const STORM_SECONDS = 10;
 const DRAWN_FRAMES = 8;
 const LOW = { 'quentora.quality': 'low' };
 
-const benchPage = buildBenchPage();
-afterAll(() => benchPage.remove());
-const session = useBrowserSession({ dist: benchPage.dir });
+const session = useBrowserSession({ dist: benchPageOfRun() });
 
 /** A fixed spread of sizes between 360 × 640 and 1920 × 1080, landscape and portrait mixed. */
 function stormSize(i) {
