@@ -118,6 +118,7 @@ export class World {
       fixedLights: this.vanityWall.lampLights,
       nightDome: this.nightDome,
     });
+    this.vanityWall.onSwanMade = (swan) => this.bakedLook.adopt(swan);
     this.plainMaterials = new PlainMaterials(scene, new Set(this.bakedLook.meshes));
     this.placer = new DecorPlacer(this.#decorEntries(), camera);
     this.placer.setSurfaces([
@@ -162,12 +163,11 @@ export class World {
   }
 
   /**
-   * The software floor: what stands still is drawn with the whole light set baked into it
-   * (scene/BakedLook.js) by one cheap program; what moves by itself (knobs, sticks, the
-   * duck) is drawn plain, and at most six lights reach its shader (key, warm, cool, two
-   * stand-ins for the candles, one party light); the environment map goes, the water
-   * finishes its own colour as it is drawn without the post-processing chain, and less
-   * steam covers the tub.
+   * The software floor: the opaque surfaces are drawn with the whole light set baked into
+   * them (scene/BakedLook.js) by one cheap program; at most six lights reach any other lit
+   * shader (key, warm, cool, two stand-ins for the candles, one party light); the
+   * environment map goes, the water finishes its own colour as it is drawn without the
+   * post-processing chain, and less steam covers the tub.
    */
   setSoftwareFloor(on) {
     this.softwareFloor = on;

@@ -211,7 +211,7 @@ describe('software floor', () => {
     expect(shaderLights()).toEqual(before);
   });
 
-  it('bakes what stands still, draws what turns or bobs plain, keeps the transparent effects', () => {
+  it('bakes every opaque surface, keeps the transparent effects and the reflections go', () => {
     const environment = scene.environment;
     const { room, tubMesh, pods, candles } = world;
     const still = [
@@ -220,19 +220,19 @@ describe('software floor', () => {
       tubMesh.group.children[0],
       pods.pods[0].children[0],
     ];
-    // the sticks lean, the knobs turn and the duck bobs: their light stays live
-    const live = [];
+    // the sticks lean, the knobs turn and the duck rides the water: baked again as they move
+    const moving = [];
     for (const group of [pods.joysticks[0].pivot, pods.knobs[0].mesh, candles.movables.at(-1)]) {
-      group.traverse((o) => o.isMesh && !o.material.isMeshBasicMaterial && live.push(o));
+      group.traverse((o) => o.isMesh && !o.material.isMeshBasicMaterial && moving.push(o));
     }
-    expect(live.length).toBeGreaterThan(4);
+    expect(moving.length).toBeGreaterThan(4);
     world.setSoftwareFloor(true);
     expect(materialsOf('MeshStandardMaterial', { opaque: true }).size).toBe(0);
     expect(materialsOf('MeshStandardMaterial').size).toBeGreaterThan(0); // glass stays glass
     expect(materialsOf('MeshPhysicalMaterial')).toEqual(new Set([world.bubbles.mesh.material]));
     const baked = new Set(world.bakedLook.materials);
-    for (const mesh of still) expect(baked.has(mesh.material)).toBe(true);
-    for (const mesh of live) expect(mesh.material.type).toBe('MeshLambertMaterial');
+    for (const mesh of [...still, ...moving]) expect(baked.has(mesh.material)).toBe(true);
+    expect(materialsOf('MeshLambertMaterial').size).toBe(0);
     expect(world.jetGlowDecals.group.visible).toBe(true);
     expect(world.water.mesh.visible).toBe(true);
     expect(scene.environment).toBe(null);
@@ -381,6 +381,29 @@ describe('baked light at the floor', () => {
     // the floor's other light stays as baked; the far back wall is not even visited
     expect(versions(floor)).toEqual({ ...floorBefore, party: floorBefore.party + 1 });
     expect(versions(backWall)).toEqual(wallBefore);
+  });
+
+  it('bakes a turned knob again, alone, and a swan folded at the floor', () => {
+    world.setSoftwareFloor(true);
+    const knob = world.pods.knobs[0];
+    const dial = knob.mesh.children[0];
+    const { floor } = world.room;
+    const [dialBefore, floorBefore] = [versions(dial), versions(floor)];
+    tub.set(knob.key, 0.1 + 0.8 * (tub.value(knob.key) < 0.5), 'console');
+    world.update(0.016, 1, 0);
+    world.scene.updateMatrixWorld(true);
+    world.update(0.016, 1.02, 0);
+    expect(versions(dial).terms).toBeGreaterThan(dialBefore.terms);
+    expect(versions(floor)).toEqual(floorBefore);
+
+    const before = new Set();
+    world.vanityWall.group.traverse((o) => before.add(o));
+    world.vanityWall.makeSwan(0);
+    const swan = [];
+    world.vanityWall.group.traverse((o) => o.isMesh && !before.has(o) && swan.push(o));
+    expect(swan.length).toBeGreaterThan(2);
+    const baked = new Set(world.bakedLook.materials);
+    for (const mesh of swan) expect(baked.has(mesh.material)).toBe(true);
   });
 
   it('warms the mirror wall behind a candle set down in front of it', () => {

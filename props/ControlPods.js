@@ -211,8 +211,8 @@ export class ControlPods extends SceneObject {
 
     const pivot = new Group();
     pivot.position.fromArray(STICK_PIVOT);
-    // it leans, so its light is never baked
-    pivot.userData.liveLight = true;
+    // it leans: baked again as it moves, it casts no baked shadow
+    pivot.userData.movesOnItsOwn = true;
     const shaft = new Mesh(new CylinderGeometry(0.028, 0.034, 0.4, 14), m.steel);
     shaft.position.set(0, 0.2, 0);
     shaft.castShadow = true;
@@ -240,8 +240,8 @@ export class ControlPods extends SceneObject {
   #buildKnob(pod, m, key, kx) {
     const mesh = new Group();
     mesh.position.set(kx, 0.8, 0.44);
-    // it turns, so its light is never baked
-    mesh.userData.liveLight = true;
+    // it turns: baked again as it moves, it casts no baked shadow
+    mesh.userData.movesOnItsOwn = true;
     const body = new Mesh(new CylinderGeometry(0.13, 0.14, 0.09, 24), m.dark);
     body.rotation.x = Math.PI / 2;
     const pointer = new Mesh(new BoxGeometry(0.04, 0.12, 0.02), m.gold);

@@ -97,6 +97,8 @@ export class VanityWall extends SceneObject {
     /** The towel stacks a click folds into swans: { mesh, boardTop, px, pz, done }. */
     this.towelStacks = [];
     this.lampLights = [];
+    /** Told of each swan as it is made, (swan group) → nothing; the floor bakes its light. */
+    this.onSwanMade = null;
 
     // the true reflection is costly, so it is only shown at the highest quality
     this.#reflector = new Reflector(new PlaneGeometry(MIRROR_WIDTH, MIRROR_HEIGHT), {
@@ -244,6 +246,8 @@ export class VanityWall extends SceneObject {
     stack.mesh.removeFromParent();
     // its cloth is shared with the other towels; only its own shape goes
     stack.mesh.geometry.dispose();
-    this.#content.add(makeSwanGroup(stack.px, stack.boardTop, stack.pz));
+    const swan = makeSwanGroup(stack.px, stack.boardTop, stack.pz);
+    this.#content.add(swan);
+    this.onSwanMade?.(swan);
   }
 }

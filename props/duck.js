@@ -9,8 +9,8 @@ export function makeDuck() {
   // on the upper right shelf beside the potted plant, its belly on the board
   duck.position.set(4.7, 1.543, -6.28);
   duck.userData.floats = true;
-  // it bobs on the water, so its light is never baked
-  duck.userData.liveLight = true;
+  // it rides the water: baked again as it moves, it casts no baked shadow
+  duck.userData.movesOnItsOwn = true;
 
   const body = new Mesh(new SphereGeometry(0.12, 20, 16), yellow);
   body.scale.set(1.15, 0.9, 1);

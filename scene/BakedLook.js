@@ -1,18 +1,21 @@
-// The software floor's look of what stands still: every opaque standard surface that does
-// not move by itself (room, tub, deck, steps, benches, shelves and their contents, pod
-// bodies, candles) is lit once, on the CPU, by every light of the scene, and then drawn by
-// one cheap program (scene/bakedMaterial.js) whose uniforms the frame sets. What moves by
-// itself (knobs, sticks, the duck: marked `userData.liveLight`) keeps its live program.
+// The software floor's look of the opaque surfaces: each (room, tub, deck, steps, benches,
+// shelves and their contents, pods, candles, duck) is lit once, on the CPU, by every light
+// of the scene, and then drawn by one cheap program (scene/bakedMaterial.js) whose
+// uniforms the frame sets.
 //
 // Kept current without a freeze: a candle that moves, goes out or relights changes only
 // the candle sum of the vertices it reaches; a surface that moves (a dragged bench or
-// candle) is baked again alone; the key light's shadow is cast again once the moves stop.
+// candle, a leaning stick, a turning knob, the duck on the water) is baked again alone, a
+// few hundred vertices; the key light's shadow is cast again once dragged decor has come
+// to rest. What moves on its own (`userData.movesOnItsOwn`) casts no baked shadow, so
+// that it never has the shadow cast again.
 import { BufferAttribute, Color, Matrix3, Matrix4, Vector3 } from 'three';
 import {
   FIXED_SIZE,
   NIGHT_SIZE,
   PARTY_SIZE,
   TERMS_SIZE,
+  bakeKey,
   bakeSurface,
   castTriangle,
   clearShadowMap,
@@ -45,9 +48,23 @@ const CANDLE_MOVE = 1e-3;
 const scratch = new Vector3();
 const normalMatrix = new Matrix3();
 
-function isLive(object) {
-  for (let o = object; o; o = o.parent) if (o.userData.liveLight) return true;
+function movesOnItsOwn(object) {
+  for (let o = object; o; o = o.parent) if (o.userData.movesOnItsOwn) return true;
   return false;
+}
+
+/** A copy of a shape seen from behind that faces the other way: winding and normals turned. */
+function turnedAround(geometry) {
+  const turned = geometry.clone();
+  const index = turned.index;
+  for (let i = 0; i + 2 < index.count; i += 3) {
+    const b = index.getX(i + 1);
+    index.setX(i + 1, index.getX(i + 2));
+    index.setX(i + 2, b);
+  }
+  const normal = turned.attributes.normal;
+  for (let i = 0; i < normal.array.length; i++) normal.array[i] = -normal.array[i];
+  return turned;
 }
 
 function pointOf(light, into = {}) {
@@ -95,35 +112,68 @@ export class BakedLook {
     /** How long the first bake took, in milliseconds. */
     this.bakeMs = 0;
     this.entries = [];
-    const copies = new Map();
-    const users = new Map();
-    root.traverse((mesh) => {
-      if (!mesh.isMesh || Array.isArray(mesh.material) || !takesPlainLook(mesh.material)) return;
-      if (isLive(mesh)) return;
-      // each baked surface carries its own light, so a shape shared by several gets copies
-      if (users.has(mesh.geometry)) mesh.geometry = mesh.geometry.clone();
-      users.set(mesh.geometry, mesh);
-      const rich = mesh.material;
-      if (!copies.has(rich)) {
-        copies.set(rich, bakedCopy(rich, this.frameUniforms, this.textures, SHEEN_STRENGTH));
-      }
-      const plain = copies.get(rich);
-      if (mesh.userData.seenFromBehind) plain.uniforms.uFacing.value = -1;
-      this.entries.push({ mesh, rich, plain, matrix: new Matrix4() });
-    });
-    this.materials = [...copies.values()];
-    this.meshes = this.entries.map((entry) => entry.mesh);
+    this.materials = [];
+    this.meshes = [];
+    this.#copies = new Map();
+    this.#shapes = new Set();
+    this.adopt(root);
     this.shadow = createShadowMap([0, 1, 0], SHADOW_HALF_SIZE, SHADOW_RESOLUTION);
     this.shadowStale = false;
     this.quietFrames = 0;
     this.table = null;
   }
 
+  #copies;
+  #shapes;
+
+  /**
+   * Takes the opaque standard surfaces under `root` into the bake (a swan folded later
+   * too); at the floor they are baked and shown baked at once.
+   */
+  adopt(root) {
+    const added = [];
+    root.traverse((mesh) => {
+      if (!mesh.isMesh || Array.isArray(mesh.material) || !takesPlainLook(mesh.material)) return;
+      if (this.meshes.includes(mesh)) return;
+      // each baked surface carries its own light, so a shape shared by several gets copies
+      if (this.#shapes.has(mesh.geometry)) mesh.geometry = mesh.geometry.clone();
+      this.#shapes.add(mesh.geometry);
+      const rich = mesh.material;
+      if (!this.#copies.has(rich)) {
+        const copy = bakedCopy(rich, this.frameUniforms, this.textures, SHEEN_STRENGTH);
+        this.#copies.set(rich, copy);
+        this.materials.push(copy);
+      }
+      // drawn from the front only, which one program serves for every surface
+      const richShape = mesh.geometry;
+      const shape = mesh.userData.seenFromBehind ? turnedAround(richShape) : richShape;
+      const entry = {
+        mesh,
+        rich,
+        plain: this.#copies.get(rich),
+        richShape,
+        shape,
+        matrix: new Matrix4(),
+        casts: mesh.castShadow && !movesOnItsOwn(mesh),
+      };
+      this.entries.push(entry);
+      this.meshes.push(mesh);
+      added.push(entry);
+    });
+    if (this.baked) for (const entry of added) this.#bakeEntry(entry);
+    if (this.isBaked) for (const entry of added) this.#show(entry, true);
+  }
+
+  #show(entry, baked) {
+    entry.mesh.material = baked ? entry.plain : entry.rich;
+    entry.mesh.geometry = baked ? entry.shape : entry.richShape;
+  }
+
   /** Draws the baked surfaces with their cheap program (true) or their own (false). */
   setBaked(on) {
     if (on && !this.baked) this.bake();
     this.isBaked = on;
-    for (const entry of this.entries) entry.mesh.material = on ? entry.plain : entry.rich;
+    for (const entry of this.entries) this.#show(entry, on);
   }
 
   /** Lights every surface once with the whole light set. */
@@ -175,10 +225,10 @@ export class BakedLook {
     clearShadowMap(map);
     for (const entry of this.entries) {
       const { mesh } = entry;
-      if (!mesh.castShadow || !mesh.visible) continue;
+      if (!entry.casts || !mesh.visible) continue;
       mesh.updateWorldMatrix(true, false);
-      const position = mesh.geometry.attributes.position;
-      const index = mesh.geometry.index;
+      const position = entry.shape.attributes.position;
+      const index = entry.shape.index;
       const count = index ? index.count : position.count;
       const e = mesh.matrixWorld.elements;
       const world = (k, out, o) => {
@@ -202,7 +252,7 @@ export class BakedLook {
   /** World positions and normals of a surface as it stands now, and its light baked there. */
   #bakeEntry(entry) {
     const { mesh } = entry;
-    const geometry = mesh.geometry;
+    const geometry = entry.shape;
     const position = geometry.attributes.position;
     const normal = geometry.attributes.normal;
     const count = position.count;
@@ -224,8 +274,6 @@ export class BakedLook {
     mesh.updateWorldMatrix(true, false);
     entry.matrix.copy(mesh.matrixWorld);
     normalMatrix.getNormalMatrix(mesh.matrixWorld);
-    // the tub's lathe faces into its shell: what is seen of it is the back of its faces
-    const facing = mesh.userData.seenFromBehind ? -1 : 1;
     const { positions, normals } = entry;
     for (let i = 0; i < count; i++) {
       scratch.fromBufferAttribute(position, i).applyMatrix4(mesh.matrixWorld);
@@ -234,9 +282,9 @@ export class BakedLook {
       positions[i * 3 + 2] = scratch.z;
       if (normal) scratch.fromBufferAttribute(normal, i).applyMatrix3(normalMatrix).normalize();
       else scratch.set(0, 1, 0);
-      normals[i * 3] = scratch.x * facing;
-      normals[i * 3 + 1] = scratch.y * facing;
-      normals[i * 3 + 2] = scratch.z * facing;
+      normals[i * 3] = scratch.x;
+      normals[i * 3 + 1] = scratch.y;
+      normals[i * 3 + 2] = scratch.z;
     }
     bakeSurface(this.table, positions, normals, entry.target);
     for (const name of ['bakeFixed', 'bakeTerms', 'bakeParty', 'bakeNight']) {
@@ -293,7 +341,7 @@ export class BakedLook {
           before,
           after,
         );
-        if (changed > 0) entry.mesh.geometry.attributes.bakeParty.needsUpdate = true;
+        if (changed > 0) entry.shape.attributes.bakeParty.needsUpdate = true;
       }
       // the new state becomes the baked one; the old record is reused for the next read
       states[k] = after;
@@ -309,7 +357,7 @@ export class BakedLook {
     for (const entry of this.entries) {
       if (entry.mesh.matrixWorld.equals(entry.matrix)) continue;
       this.#bakeEntry(entry);
-      if (entry.mesh.castShadow) moved = true;
+      if (entry.casts) moved = true;
     }
     if (moved) {
       this.shadowStale = true;
@@ -317,15 +365,23 @@ export class BakedLook {
     } else if (this.shadowStale && ++this.quietFrames >= SHADOW_SETTLE_FRAMES) {
       this.shadowStale = false;
       this.#castShadow();
-      for (const entry of this.entries) if (entry.target.receivesShadow) this.#bakeEntry(entry);
+      for (const entry of this.entries) {
+        if (!entry.target.receivesShadow) continue;
+        bakeKey(this.table, entry.positions, entry.normals, entry.target);
+        entry.shape.attributes.bakeTerms.needsUpdate = true;
+      }
     }
   }
 
-  /** Frees both looks' materials, the one on show and the one put aside, and the shared textures. */
+  /** Frees both looks' materials and shapes, the ones on show and those put aside. */
   dispose() {
     const looks = new Set();
     for (const entry of this.entries) looks.add(entry.rich).add(entry.plain);
     for (const material of looks) disposeMaterial(material);
+    for (const entry of this.entries) {
+      entry.shape.dispose();
+      entry.richShape.dispose();
+    }
     this.textures.white.dispose();
     this.textures.sheen.dispose();
   }

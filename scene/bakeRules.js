@@ -106,7 +106,15 @@ export function castTriangle(map, ax, ay, az, bx, by, bz, cx, cy, cz) {
   project(map, ax, ay, az, corners, 0);
   project(map, bx, by, bz, corners, 3);
   project(map, cx, cy, cz, corners, 6);
-  const [x0, y0, d0, x1, y1, d1, x2, y2, d2] = corners;
+  const x0 = corners[0];
+  const y0 = corners[1];
+  const d0 = corners[2];
+  const x1 = corners[3];
+  const y1 = corners[4];
+  const d1 = corners[5];
+  const x2 = corners[6];
+  const y2 = corners[7];
+  const d2 = corners[8];
   const area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
   if (Math.abs(area) < 1e-12) return;
   const n = map.resolution;
@@ -212,6 +220,32 @@ export function candleSum(candles, px, py, pz, nx, ny, nz) {
     if (candle.intensity > 0) sum += candle.intensity * pointFactor(px, py, pz, nx, ny, nz, candle);
   }
   return sum;
+}
+
+/** The key light's share alone, again: after its shadow was cast anew. */
+export function bakeKey(table, positions, normals, target) {
+  const k = table.key.toLight;
+  const count = positions.length / 3;
+  for (let i = 0; i < count; i++) {
+    const o = i * 3;
+    const nx = normals[o];
+    const ny = normals[o + 1];
+    const nz = normals[o + 2];
+    const keyNL = Math.max(0, nx * k[0] + ny * k[1] + nz * k[2]);
+    const shadow =
+      keyNL > 0 && table.key.shadow && target.receivesShadow
+        ? litFraction(
+            table.key.shadow,
+            positions[o],
+            positions[o + 1],
+            positions[o + 2],
+            nx,
+            ny,
+            nz,
+          )
+        : 1;
+    target.terms[i * TERMS_SIZE + KEY] = keyNL * shadow;
+  }
 }
 
 /**

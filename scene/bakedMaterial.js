@@ -1,8 +1,9 @@
-// The one cheap program of a baked surface: the light was summed into the vertices once
-// (scene/bakeRules.js), and each vertex only weighs those sums by the frame's light
-// colours; a pixel reads its texture, multiplies, and is fogged and tone mapped as every
-// other. Metal adds a hint of sheen from a small painted environment looked up by the
-// surface's direction on screen, instead of a prefiltered environment map.
+// The one cheap program of a baked surface: the diffuse light was summed into the vertices
+// once (scene/bakeRules.js); each vertex weighs those sums by the frame's light colours and
+// works out the specular share, which follows the camera, from the few lights and a sky
+// standing for the environment; a pixel reads its texture, multiplies, and is fogged and
+// tone mapped as every other. Metal adds a hint of sheen from a small painted environment
+// looked up by the surface's direction on screen, instead of a prefiltered environment map.
 import {
   DataTexture,
   LinearFilter,
@@ -19,7 +20,7 @@ export const SPEC_LIGHTS = 6;
 /** Per vertex a sharp highlight would flash from vertex to vertex; the lobe is kept this broad. */
 const SMOOTHEST = 0.45;
 
-/** Below this metalness a surface is drawn without sheen (one program fewer to compile). */
+/** Below this metalness a surface shows no painted sheen. */
 export const SHEEN_METALNESS = 0.3;
 
 const vertexShader = /* glsl */ `
@@ -42,16 +43,14 @@ uniform vec3 uSpecPos[SPEC_LIGHTS];
 uniform vec3 uSpecColor[SPEC_LIGHTS];
 uniform vec3 uKeyDir;
 uniform float uRoughness;
-uniform float uFacing;
+uniform sampler2D uMatcap;
+uniform float uSheen;
 uniform mat3 uMapTransform;
 varying vec3 vIrradiance;
 // the specular light, split as Schlick's Fresnel is: reflectance × vSpecA + vSpecB
 varying vec3 vSpecA;
 varying vec3 vSpecB;
 varying vec2 vUv;
-#ifdef USE_SHEEN
-varying vec3 vViewNormal;
-#endif
 #include <common>
 #include <fog_pars_vertex>
 
@@ -85,7 +84,7 @@ void main() {
     + uNight * bakeNight;
   // the specular light follows the camera, so it is worked out each frame, per vertex
   vec4 worldPosition = modelMatrix * vec4(position, 1.0);
-  vec3 N = normalize(mat3(modelMatrix) * normal) * uFacing;
+  vec3 N = normalize(mat3(modelMatrix) * normal);
   vec3 V = normalize(cameraPosition - worldPosition.xyz);
   float alpha = uRoughness * uRoughness;
   vSpecA = vec3(0.0);
@@ -104,13 +103,15 @@ void main() {
   vec4 r = uRoughness * vec4(-1.0, -0.0275, -0.572, 0.022) + vec4(1.0, 0.0425, 1.04, -0.04);
   float a004 = min(r.x * r.x, exp2(-9.28 * dotNV)) * r.x + r.y;
   vec2 fab = vec2(-1.04, 1.04) * a004 + r.zw;
-  vec3 environment = mix(uEnvGround, uEnvSky, saturate(0.5 * reflect(-V, N).y + 0.5));
+  // the lamps of the room it mirrors hang high: from the horizon down it is dark
+  vec3 environment = mix(uEnvGround, uEnvSky, saturate(reflect(-V, N).y));
   vSpecA += fab.x * environment;
   vSpecB += fab.y * environment;
+  // metal's hint of sheen: the painted reflection looked up by the surface's direction on
+  // screen, weighed by its reflectance as the environment is
+  vec3 viewNormal = normalize(normalMatrix * normal);
+  vSpecA += uSheen * texture2D(uMatcap, viewNormal.xy * 0.48 + 0.5).rgb;
   vUv = (uMapTransform * vec3(uv, 1.0)).xy;
-#ifdef USE_SHEEN
-  vViewNormal = normalMatrix * normal;
-#endif
   #include <begin_vertex>
   #include <project_vertex>
   #include <fog_vertex>
@@ -126,11 +127,6 @@ varying vec3 vIrradiance;
 varying vec3 vSpecA;
 varying vec3 vSpecB;
 varying vec2 vUv;
-#ifdef USE_SHEEN
-uniform sampler2D uMatcap;
-uniform float uSheen;
-varying vec3 vViewNormal;
-#endif
 #include <common>
 #include <fog_pars_fragment>
 void main() {
@@ -139,10 +135,6 @@ void main() {
   vec3 reflectance = mix(vec3(0.04), base, uMetalness);
   vec3 colour = vIrradiance * RECIPROCAL_PI * base * (1.0 - uMetalness)
     + reflectance * vSpecA + vSpecB + uEmissive;
-#ifdef USE_SHEEN
-  vec3 n = normalize(vViewNormal) * (gl_FrontFacing ? 1.0 : -1.0);
-  colour += reflectance * uSheen * texture2D(uMatcap, n.xy * 0.48 + 0.5).rgb;
-#endif
   gl_FragColor = vec4(colour, 1.0);
   #include <tonemapping_fragment>
   #include <colorspace_fragment>
@@ -214,7 +206,7 @@ export function createBakedTextures() {
 
 /**
  * The baked look of a standard material `rich`: its colour, map, metalness, roughness,
- * emissive and side.
+ * emissive; drawn from the front (a shape seen from behind is turned around for it).
  * @param sheenStrength how strongly metal shows the painted reflection
  */
 export function bakedCopy(rich, frameUniforms, textures, sheenStrength) {
@@ -232,19 +224,17 @@ export function bakedCopy(rich, frameUniforms, textures, sheenStrength) {
     uMetalness: { value: metalness },
     uEmissive: { value: emissive },
     uRoughness: { value: Math.max(SMOOTHEST, rich.roughness ?? 1) },
-    uFacing: { value: 1 },
     uMap: { value: map ?? textures.white },
     uMapTransform: { value: map ? map.matrix : new Matrix3() },
     uMatcap: { value: textures.sheen },
-    uSheen: { value: sheenStrength },
+    uSheen: { value: metalness >= SHEEN_METALNESS ? sheenStrength : 0 },
   });
   const material = new ShaderMaterial({
     uniforms,
     vertexShader,
     fragmentShader,
     fog: true,
-    side: rich.side,
-    defines: metalness >= SHEEN_METALNESS ? { SPEC_LIGHTS, USE_SHEEN: '' } : { SPEC_LIGHTS },
+    defines: { SPEC_LIGHTS },
   });
   material.name = rich.name;
   return material;
