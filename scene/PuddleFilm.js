@@ -1,4 +1,5 @@
 import { Mesh, MeshStandardMaterial, PlaneGeometry, Vector4 } from 'three';
+import { PuddleSheen } from './PuddleSheen.js';
 import { SceneObject } from './SceneObject.js';
 
 export const MAX_PUDDLES = 8;
@@ -101,6 +102,15 @@ export class PuddleFilm extends SceneObject {
     this.mesh.castShadow = false;
     this.mesh.receiveShadow = false;
     this.setParams(puddleParams);
+    // the software floor's look, shown in the film's place
+    this.sheen = new PuddleSheen(puddles, puddleParams);
+    this.mesh.add(this.sheen.group);
+  }
+
+  /** The floor's cheap sheen over each puddle (true) or the lit, reflecting film (false). */
+  setFloorLook(on) {
+    this.material.visible = !on;
+    this.sheen.group.visible = on;
   }
 
   /** Shares the film's uniforms with the compiled program and adds the field and alpha. */
@@ -138,6 +148,7 @@ export class PuddleFilm extends SceneObject {
   /** Follows the puddle outlines wherever they were dragged. */
   update(dt, time) {
     this.sync(this.puddles, time);
+    if (this.sheen.group.visible) this.sheen.update(time);
   }
 
   /** Patches follow their (possibly dragged) outline meshes; size, stretch and wobble stay. */

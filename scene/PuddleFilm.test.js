@@ -76,6 +76,33 @@ describe('PuddleFilm', () => {
     expect(slots[7].x).toBe(17);
   });
 
+  it('shows, at the floor, a small sheen over each puddle instead of the film, following it', () => {
+    const outlines = params(3).map(({ cx, cz }) => {
+      const outline = new Object3D();
+      outline.position.set(cx, 0.012, cz);
+      return outline;
+    });
+    const film = new PuddleFilm(outlines, params(3));
+    const quads = film.sheen.quads;
+    expect(quads).toHaveLength(3);
+    expect(film.sheen.group.visible).toBe(false);
+    film.setFloorLook(true);
+    expect([film.material.visible, film.sheen.group.visible]).toEqual([false, true]);
+    outlines[1].position.set(4, 0.012, -2);
+    film.update(0.016, 7);
+    expect([quads[1].position.x, quads[1].position.z]).toEqual([4, -2]);
+    const { uPuddle, uTime } = quads[1].material.uniforms;
+    expect(uPuddle.value).toEqual([4, -2, 0.75, 1.125]);
+    expect(uTime.value).toBe(7);
+    // each quad reaches past its outline's widest wobble
+    quads[1].geometry.computeBoundingBox();
+    const { min, max } = quads[1].geometry.boundingBox;
+    expect(max.x - min.x).toBeGreaterThan(2 * 0.75 * 1.125 * 1.35);
+    expect(max.z - min.z).toBeGreaterThan(2 * 0.75 * 1.35);
+    film.setFloorLook(false);
+    expect([film.material.visible, film.sheen.group.visible]).toEqual([true, false]);
+  });
+
   it('hooks the r187 standard shader and shares its own uniforms with the program', () => {
     const film = new PuddleFilm([], params(3));
     const shader = standardShader();
