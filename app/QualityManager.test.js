@@ -489,7 +489,7 @@ describe('dynamic resolution at the software floor', () => {
 
   it.each([
     ['slower than the target of 24 a second', 0.06],
-    ['in the band between fast and slow', 0.035],
+    ['in the band between fast and slow', 0.038],
   ])('keeps the ratio while frames are %s', (_, frameSeconds) => {
     const f = floorDrawn();
     drawFrames(f, 120, frameSeconds);

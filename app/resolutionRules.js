@@ -1,6 +1,6 @@
 // Dynamic resolution at the software floor, as a plain rule: the pixel ratio climbs one
-// step at a time while drawn frames take well under the target, and falls back one step
-// when they take longer. A step that once proved too slow is not tried again until the
+// step at a time while drawn frames take less than the target with room to spare, and
+// falls back one step when they take longer. A step that once proved too slow is not tried again until the
 // floor is applied anew, and between "fast" and "slow" lies a band that changes nothing,
 // so the ratio settles instead of hunting.
 
@@ -11,10 +11,11 @@ export const TARGET_FPS = 24;
 /** Drawn frames judged together. */
 export const WINDOW_FRAMES = 12;
 /**
- * A window whose mean frame time is under this share of the target is fast: most of its
- * draws were done within one display frame.
+ * A window whose mean frame time is under this share of the target is fast. Between it and
+ * the target lies the band that holds; a step up that overshoots the target shows in the
+ * next window, falls back, and is not tried again.
  */
-export const FAST_SHARE = 0.55;
+export const FAST_SHARE = 0.85;
 /** A window whose mean frame time is over the target is slow. */
 export const SLOW_SHARE = 1;
 /** Fast windows in a row before the next step up is taken. */

@@ -11,7 +11,7 @@ import {
 
 const TARGET_MS = 40;
 const FAST = 12; // well under the target
-const BAND = 32; // between fast and slow: holds
+const BAND = 37; // between fast and slow: holds
 const SLOW = 48; // over the target
 
 /**
