@@ -9,7 +9,7 @@
 // few hundred vertices; the key light's shadow is cast again once dragged decor has come
 // to rest. What moves on its own (`userData.movesOnItsOwn`) casts no baked shadow, so
 // that it never has the shadow cast again.
-import { BufferAttribute, Color, Matrix3, Matrix4, Vector3 } from 'three';
+import { BufferAttribute, BufferGeometry, Color, Matrix3, Matrix4, Vector3 } from 'three';
 import {
   FIXED_SIZE,
   NIGHT_SIZE,
@@ -30,6 +30,13 @@ import { takesPlainLook } from './plainMaterials.js';
 const SHADOW_HALF_SIZE = 5;
 /** Cells a side of the baked shadow: 4 cm each, finer than the floor's vertices. */
 const SHADOW_RESOLUTION = 256;
+/**
+ * Shapes smaller than this (benches, pods, steps, shelves and what stands on them) are
+ * split finer for the bake, down to edges of FINEST_EDGE; the room and the tub have fine
+ * enough vertices of their own.
+ */
+const SMALL_SHAPE = 1.6;
+const FINEST_EDGE = 0.15;
 /** Frames without a move before the shadow is cast again. */
 const SHADOW_SETTLE_FRAMES = 12;
 /**
@@ -51,6 +58,83 @@ const normalMatrix = new Matrix3();
 function movesOnItsOwn(object) {
   for (let o = object; o; o = o.parent) if (o.userData.movesOnItsOwn) return true;
   return false;
+}
+
+/**
+ * A copy of `geometry` whose upward-facing triangles (what a candle can stand on) are
+ * split, longest edge first at its middle, until no edge is longer than `maxEdge`: a
+ * bench's or a shelf's flat top is otherwise one pair of triangles, too coarse to carry a
+ * candle's patch. New vertices are shared by the triangles that meet there and take the
+ * middle of each attribute (normals renormalised).
+ */
+export function refined(geometry, maxEdge, upward = 0.3) {
+  const source = geometry.index
+    ? geometry
+    : geometry.clone().setIndex([...Array(geometry.attributes.position.count).keys()]);
+  const names = Object.keys(source.attributes);
+  const values = names.map((name) => Array.from(source.attributes[name].array));
+  const sizes = names.map((name) => source.attributes[name].itemSize);
+  const position = values[names.indexOf('position')];
+  const normalAt = names.indexOf('normal');
+  const middles = new Map();
+  const lengthSq = (a, b) =>
+    (position[a * 3] - position[b * 3]) ** 2 +
+    (position[a * 3 + 1] - position[b * 3 + 1]) ** 2 +
+    (position[a * 3 + 2] - position[b * 3 + 2]) ** 2;
+  const middle = (a, b) => {
+    const key = a < b ? `${a},${b}` : `${b},${a}`;
+    if (middles.has(key)) return middles.get(key);
+    const m = position.length / 3;
+    values.forEach((array, k) => {
+      const size = sizes[k];
+      for (let c = 0; c < size; c++) array.push((array[a * size + c] + array[b * size + c]) / 2);
+      if (k === normalAt) {
+        const o = m * 3;
+        const length = Math.hypot(array[o], array[o + 1], array[o + 2]) || 1;
+        for (let c = 0; c < 3; c++) array[o + c] /= length;
+      }
+    });
+    middles.set(key, m);
+    return m;
+  };
+  const limit = maxEdge * maxEdge;
+  const facesUp = (a, b, c) => {
+    const [ax, ay, az] = [position[a * 3], position[a * 3 + 1], position[a * 3 + 2]];
+    const [ux, uy, uz] = [position[b * 3] - ax, position[b * 3 + 1] - ay, position[b * 3 + 2] - az];
+    const [vx, vy, vz] = [position[c * 3] - ax, position[c * 3 + 1] - ay, position[c * 3 + 2] - az];
+    const [nx, ny, nz] = [uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx];
+    return ny > upward * Math.hypot(nx, ny, nz);
+  };
+  let triangles = Array.from(source.index.array);
+  for (let split = true; split;) {
+    split = false;
+    const next = [];
+    for (let t = 0; t < triangles.length; t += 3) {
+      let [a, b, c] = [triangles[t], triangles[t + 1], triangles[t + 2]];
+      const ab = lengthSq(a, b);
+      const bc = lengthSq(b, c);
+      const ca = lengthSq(c, a);
+      const longest = Math.max(ab, bc, ca);
+      if (longest <= limit || !facesUp(a, b, c)) {
+        next.push(a, b, c);
+        continue;
+      }
+      // turn the triangle so that its longest edge is a → b, keeping its winding
+      if (longest === bc) [a, b, c] = [b, c, a];
+      else if (longest === ca) [a, b, c] = [c, a, b];
+      const m = middle(a, b);
+      next.push(a, m, c, m, b, c);
+      split = true;
+    }
+    triangles = next;
+  }
+  const result = new BufferGeometry();
+  names.forEach((name, k) => {
+    const Kind = source.attributes[name].array.constructor;
+    result.setAttribute(name, new BufferAttribute(new Kind(values[k]), sizes[k]));
+  });
+  result.setIndex(triangles);
+  return result;
 }
 
 /** A copy of a shape seen from behind that faces the other way: winding and normals turned. */
@@ -146,7 +230,9 @@ export class BakedLook {
       }
       // drawn from the front only, which one program serves for every surface
       const richShape = mesh.geometry;
-      const shape = mesh.userData.seenFromBehind ? turnedAround(richShape) : richShape;
+      let shape = mesh.userData.seenFromBehind ? turnedAround(richShape) : richShape;
+      if (!richShape.boundingSphere) richShape.computeBoundingSphere();
+      if (richShape.boundingSphere.radius < SMALL_SHAPE) shape = refined(shape, FINEST_EDGE);
       const entry = {
         mesh,
         rich,
