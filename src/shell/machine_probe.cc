@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "shell/gobject_ptr.h"
 
@@ -56,19 +57,12 @@ void applyRendererEnvironment() {
   if (setting) setenv(kDmabufRendererVariable, std::string(*setting).c_str(), 1);
 }
 
-void applyShaderCacheEnvironment(const std::string& programName) {
-  const char* user = std::getenv(kShaderCacheVariable);
-  const GCharPtr folder(g_build_filename(g_get_user_cache_dir(), programName.c_str(), nullptr));
-  const std::optional<std::string> setting = shaderCacheSetting(
-      folder.get(), user != nullptr ? std::optional<std::string_view>(user) : std::nullopt);
-  if (setting) setenv(kShaderCacheVariable, setting->c_str(), 1);
-}
-
-SandboxProbe probeSandbox() {
+SandboxProbe probeSandbox(std::string filesFolderFault) {
   return SandboxProbe{
       .bubblewrapInstalled = access(kBubblewrap, X_OK) == 0,
       .dbusProxyInstalled = access(kDbusProxy, X_OK) == 0,
       .userNamespacesWork = userNamespacesWork(),
+      .filesFolderFault = std::move(filesFolderFault),
   };
 }
 

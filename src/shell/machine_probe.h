@@ -12,15 +12,11 @@ namespace quentora {
 // any thread exists and before the web context is created.
 void applyRendererEnvironment();
 
-// Moves Mesa's shader cache into the app's own cache folder (named after
-// `programName`), unless the user chose a place. Call before any thread exists.
-void applyShaderCacheEnvironment(const std::string& programName);
-
 // Whether the machine has a GPU render node (/dev/dri/renderD*).
 bool gpuRenderNodePresent();
 
 // Looks for the sandbox's helpers and tries the namespaces it needs in a short-
-// lived child process.
-SandboxProbe probeSandbox();
+// lived child process; `filesFolderFault` is what the folder check found.
+SandboxProbe probeSandbox(std::string filesFolderFault);
 
 }  // namespace quentora

@@ -10,6 +10,8 @@ SandboxChoice chooseSandbox(const SandboxProbe& probe) {
     missing = "xdg-dbus-proxy (/usr/bin/xdg-dbus-proxy) is not installed";
   } else if (!probe.userNamespacesWork) {
     missing = "this system does not allow user namespaces";
+  } else if (!probe.filesFolderFault.empty()) {
+    missing = probe.filesFolderFault.c_str();
   }
   if (missing == nullptr) return SandboxChoice{.enabled = true, .notice = {}};
   return SandboxChoice{
@@ -34,6 +36,11 @@ std::optional<std::string> shaderCacheSetting(std::string_view appCacheFolder,
 std::optional<std::string> rendererHintScript(bool gpuRenderNodePresent) {
   if (gpuRenderNodePresent) return std::nullopt;
   return "globalThis.quentoraRenderer = 'software';";
+}
+
+std::optional<std::string> storageHintScript(bool websiteDataKept) {
+  if (websiteDataKept) return std::nullopt;
+  return "globalThis.quentoraStorage = 'memory';";
 }
 
 }  // namespace quentora

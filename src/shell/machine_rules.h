@@ -14,6 +14,9 @@ struct SandboxProbe {
   bool bubblewrapInstalled = false;
   bool dbusProxyInstalled = false;
   bool userNamespacesWork = false;
+  // Why no folder can hold the sandbox's own files (shell/folder_rules.h), or
+  // empty when one can.
+  std::string filesFolderFault;
 };
 
 struct SandboxChoice {
@@ -39,6 +42,9 @@ std::optional<std::string_view> dmabufRendererSetting(bool gpuRenderNodePresent,
 // The environment variable that moves Mesa's compiled-shader cache.
 inline constexpr char kShaderCacheVariable[] = "MESA_SHADER_CACHE_DIR";
 
+// The environment variable that turns Mesa's shader cache off.
+inline constexpr char kShaderCacheOffVariable[] = "MESA_SHADER_CACHE_DISABLE";
+
 // The value the host gives kShaderCacheVariable, or nothing to leave it alone:
 // the sandboxed page process cannot reach Mesa's usual cache under the home
 // folder, so without this every start compiles every shader anew; the app's own
@@ -50,5 +56,9 @@ std::optional<std::string> shaderCacheSetting(std::string_view appCacheFolder,
 // WebGL is drawn by the processor, and the page starts at its plainest picture.
 // The web view masks the renderer's name, so the page could not tell by itself.
 std::optional<std::string> rendererHintScript(bool gpuRenderNodePresent);
+
+// The script the page gets before its own, or nothing: where website data is held
+// in memory only, the page says that the level it is given is not kept.
+std::optional<std::string> storageHintScript(bool websiteDataKept);
 
 }  // namespace quentora

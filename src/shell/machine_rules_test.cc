@@ -33,26 +33,43 @@ TEST_P(ChooseSandbox, ConfinesThePageOrSaysWhyNot) {
 INSTANTIATE_TEST_SUITE_P(
     Machines, ChooseSandbox,
     testing::Values(
-        SandboxCase{
-            {.bubblewrapInstalled = true, .dbusProxyInstalled = true, .userNamespacesWork = true},
-            true,
-            ""},
-        SandboxCase{
-            {.bubblewrapInstalled = true, .dbusProxyInstalled = true, .userNamespacesWork = false},
-            false,
-            "does not allow user namespaces"},
-        SandboxCase{
-            {.bubblewrapInstalled = false, .dbusProxyInstalled = true, .userNamespacesWork = true},
-            false,
-            "bubblewrap"},
-        SandboxCase{
-            {.bubblewrapInstalled = true, .dbusProxyInstalled = false, .userNamespacesWork = true},
-            false,
-            "xdg-dbus-proxy"},
+        SandboxCase{{.bubblewrapInstalled = true,
+                     .dbusProxyInstalled = true,
+                     .userNamespacesWork = true,
+                     .filesFolderFault = {}},
+                    true,
+                    ""},
+        SandboxCase{{.bubblewrapInstalled = true,
+                     .dbusProxyInstalled = true,
+                     .userNamespacesWork = false,
+                     .filesFolderFault = {}},
+                    false,
+                    "does not allow user namespaces"},
+        SandboxCase{{.bubblewrapInstalled = false,
+                     .dbusProxyInstalled = true,
+                     .userNamespacesWork = true,
+                     .filesFolderFault = {}},
+                    false,
+                    "bubblewrap"},
+        SandboxCase{{.bubblewrapInstalled = true,
+                     .dbusProxyInstalled = false,
+                     .userNamespacesWork = true,
+                     .filesFolderFault = {}},
+                    false,
+                    "xdg-dbus-proxy"},
+        SandboxCase{{.bubblewrapInstalled = true,
+                     .dbusProxyInstalled = true,
+                     .userNamespacesWork = true,
+                     .filesFolderFault = "neither /run/user/7 (it is read-only) nor /tmp (its disk "
+                                         "is full) can hold the sandbox's own files"},
+                    false,
+                    "quentora: neither /run/user/7 (it is read-only) nor /tmp (its disk is full) "
+                    "can hold the sandbox's own files, so the page runs without its sandbox"},
         // the first missing piece is the one named
         SandboxCase{{.bubblewrapInstalled = false,
                      .dbusProxyInstalled = false,
-                     .userNamespacesWork = false},
+                     .userNamespacesWork = false,
+                     .filesFolderFault = {}},
                     false,
                     "bubblewrap"}));
 
@@ -87,6 +104,11 @@ TEST(ShaderCacheSetting, TheAppsOwnFolderUnlessTheUserChoseOne) {
   EXPECT_EQ(shaderCacheSetting("/home/ann/.cache/quentora", "/var/cache/mesa"), std::nullopt);
   EXPECT_EQ(shaderCacheSetting("/home/ann/.cache/quentora", ""), std::nullopt);
   EXPECT_EQ(shaderCacheSetting("", std::nullopt), std::nullopt);
+}
+
+TEST(StorageHintScript, TellsThePageOnlyWhenNothingIsKept) {
+  EXPECT_EQ(storageHintScript(false), "globalThis.quentoraStorage = 'memory';");
+  EXPECT_EQ(storageHintScript(true), std::nullopt);
 }
 
 TEST(RendererHintScript, TellsThePageOnlyWhenThereIsNoGpu) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/folder_probe.h"
 #include "shell/gobject_ptr.h"
 #include "shell/machine_probe.h"
 #include "shell/main_window.h"
@@ -19,6 +20,7 @@ namespace {
 struct RunningApp {
   AppContext context;
   ShellOptions options;
+  const StartPlaces& places;
   std::optional<WebEngine> engine;
   std::optional<MainWindow> window;
 
@@ -29,24 +31,30 @@ struct RunningApp {
       window->present();
       return;
     }
-    const SandboxChoice sandbox = chooseSandbox(probeSandbox());
+    const SandboxChoice sandbox = chooseSandbox(probeSandbox(places.sandboxFilesFault()));
     if (!sandbox.enabled) std::fprintf(stderr, "%s\n", sandbox.notice.c_str());
-    engine.emplace(context.package.programName, context.assets, sandbox.enabled);
+    engine.emplace(places.website(), context.assets, sandbox.enabled);
     window.emplace(application, engine->context(), context.mainWindow, context.windowIcon,
                    MainWindowOptions{
                        .consoleToStdout = options.consoleToStdout,
-                       .startScript = rendererHintScript(gpuRenderNodePresent()).value_or(""),
+                       .startScript = startScript(),
                    });
     window->open(context.mainWindow);
+  }
+
+  // What the page is told before its own scripts run.
+  std::string startScript() const {
+    return rendererHintScript(gpuRenderNodePresent()).value_or("") +
+           storageHintScript(!places.website().ephemeral).value_or("");
   }
 };
 
 }  // namespace
 
 Status ShellBuilder::run(AppContext context) && {
-  // Before GTK starts any thread.
+  // Before GTK starts any thread, and before GLib is asked for any folder.
+  const StartPlaces places(context.package.programName);
   applyRendererEnvironment();
-  applyShaderCacheEnvironment(context.package.programName);
 
   // The window's WM_CLASS becomes ("quentora", "quentora"), matching the
   // desktop entry's StartupWMClass. On Wayland the application id names the
@@ -60,7 +68,11 @@ Status ShellBuilder::run(AppContext context) && {
   const std::string identifier = context.identifier;
   GObjectPtr<GtkApplication> application(
       gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
-  RunningApp app{.context = std::move(context), .options = options_, .engine = {}, .window = {}};
+  RunningApp app{.context = std::move(context),
+                 .options = options_,
+                 .places = places,
+                 .engine = {},
+                 .window = {}};
   g_signal_connect(application.get(), "activate",
                    G_CALLBACK(+[](GtkApplication* self, gpointer data) {
                      static_cast<RunningApp*>(data)->activate(self);
