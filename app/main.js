@@ -5,6 +5,7 @@ import { Readout } from '../page/Readout.js';
 import { SwanMenu } from '../page/SwanMenu.js';
 import { wireHud } from '../page/hud.js';
 import { LoadingView } from '../page/loading.js';
+import { showStorageNote } from '../page/storageNote.js';
 import { SoundEngine } from '../sound/SoundEngine.js';
 import { ContextLoss } from './ContextLoss.js';
 import { GamepadInput } from '../input/GamepadInput.js';
@@ -128,6 +129,7 @@ const hud = wireHud(tub, quality, {
   },
   onSetQuality: quality.onSetQuality,
 });
+showStorageNote();
 // The chip (and, for a press, the mode tag) follows a level change from the press, not from
 // the next frame.
 quality.onLevelChange((level, flash) => {
