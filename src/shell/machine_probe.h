@@ -8,12 +8,13 @@
 
 namespace quentora {
 
+// Looks at the render nodes (/dev/dri/renderD*) and, where one opens, asks EGL
+// in a short-lived child process which GL renderer draws. Call before any thread exists.
+RendererProbe probeRenderer();
+
 // Sets WEBKIT_DISABLE_DMABUF_RENDERER when the rule asks for it. Call before
 // any thread exists and before the web context is created.
-void applyRendererEnvironment();
-
-// Whether the machine has a GPU render node (/dev/dri/renderD*).
-bool gpuRenderNodePresent();
+void applyRendererEnvironment(bool gpuDraws);
 
 // Looks for the sandbox's helpers and tries the namespaces it needs in a short-
 // lived child process; `filesFolderFault` is what the folder check found.

@@ -30,13 +30,32 @@ struct SandboxChoice {
 // app still runs, unconfined, and says why.
 SandboxChoice chooseSandbox(const SandboxProbe& probe);
 
+// What the host finds out about the machine's drawing before the web view starts.
+struct RendererProbe {
+  int renderNodes = 0;        // /dev/dri/renderD* found
+  int renderNodesOpened = 0;  // of those, the ones this user can open for drawing
+  // The GL renderer that EGL reports on this machine, where it was asked and answered.
+  std::optional<std::string> glRenderer;
+  // The user's own word to Mesa (LIBGL_ALWAYS_SOFTWARE), when set.
+  std::optional<std::string> userForcesSoftware;
+};
+
+// Whether a GL renderer name belongs to a software rasteriser (llvmpipe, softpipe, swrast).
+bool isSoftwareRendererName(std::string_view glRenderer);
+
+// Whether a GPU will draw the page: a render node this user can open, whose GL
+// renderer (when EGL told it) is not a software rasteriser, and the user not
+// asking Mesa for software. A node that exists but cannot be opened (no seat,
+// no driver behind it) or a renderer that EGL could not name both mean the processor.
+bool gpuDraws(const RendererProbe& probe);
+
 // The environment variable that turns off WebKit's DMA-BUF renderer.
 inline constexpr char kDmabufRendererVariable[] = "WEBKIT_DISABLE_DMABUF_RENDERER";
 
 // The value the host gives kDmabufRendererVariable, or nothing to leave the
-// environment alone: without a GPU render node the renderer only adds copies
-// and memory, and a value the user set (even an empty one) always stands.
-std::optional<std::string_view> dmabufRendererSetting(bool gpuRenderNodePresent,
+// environment alone: where no GPU draws the renderer only adds copies and
+// memory, and a value the user set (even an empty one) always stands.
+std::optional<std::string_view> dmabufRendererSetting(bool gpuDraws,
                                                       std::optional<std::string_view> userValue);
 
 // The environment variable that moves Mesa's compiled-shader cache.
@@ -52,10 +71,10 @@ inline constexpr char kShaderCacheOffVariable[] = "MESA_SHADER_CACHE_DISABLE";
 std::optional<std::string> shaderCacheSetting(std::string_view appCacheFolder,
                                               std::optional<std::string_view> userValue);
 
-// The script the page gets before its own, or nothing: without a GPU render node
-// WebGL is drawn by the processor, and the page starts at its plainest picture.
-// The web view masks the renderer's name, so the page could not tell by itself.
-std::optional<std::string> rendererHintScript(bool gpuRenderNodePresent);
+// The script the page gets before its own, or nothing: where no GPU draws, WebGL
+// is drawn by the processor, and the page starts at its plainest picture. The
+// web view masks the renderer's name, so the page could not tell by itself.
+std::optional<std::string> rendererHintScript(bool gpuDraws);
 
 // The script the page gets before its own, or nothing: where website data is held
 // in memory only, the page says that the level it is given is not kept.

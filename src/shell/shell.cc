@@ -21,6 +21,7 @@ struct RunningApp {
   AppContext context;
   ShellOptions options;
   const StartPlaces& places;
+  bool gpuDraws = false;
   std::optional<WebEngine> engine;
   std::optional<MainWindow> window;
 
@@ -44,7 +45,7 @@ struct RunningApp {
 
   // What the page is told before its own scripts run.
   std::string startScript() const {
-    return rendererHintScript(gpuRenderNodePresent()).value_or("") +
+    return rendererHintScript(gpuDraws).value_or("") +
            storageHintScript(!places.website().ephemeral).value_or("");
   }
 };
@@ -54,7 +55,8 @@ struct RunningApp {
 Status ShellBuilder::run(AppContext context) && {
   // Before GTK starts any thread, and before GLib is asked for any folder.
   const StartPlaces places(context.package.programName);
-  applyRendererEnvironment();
+  const bool gpu = gpuDraws(probeRenderer());
+  applyRendererEnvironment(gpu);
 
   // The window's WM_CLASS becomes ("quentora", "quentora"), matching the
   // desktop entry's StartupWMClass. On Wayland the application id names the
@@ -71,6 +73,7 @@ Status ShellBuilder::run(AppContext context) && {
   RunningApp app{.context = std::move(context),
                  .options = options_,
                  .places = places,
+                 .gpuDraws = gpu,
                  .engine = {},
                  .window = {}};
   g_signal_connect(application.get(), "activate",
