@@ -24,6 +24,8 @@ struct RunningApp {
   bool gpuDraws = false;
   std::optional<WebEngine> engine;
   std::optional<MainWindow> window;
+  // Why the app had to end, when it could show nothing at all.
+  std::optional<std::string> failure;
 
   // The first activation opens the window; later ones (a second launch hands
   // its activation over to us) bring it forward.
@@ -39,6 +41,11 @@ struct RunningApp {
                    MainWindowOptions{
                        .consoleToStdout = options.consoleToStdout,
                        .startScript = startScript(),
+                       .onGiveUp =
+                           [this, application](const std::string& reason) {
+                             failure = reason;
+                             g_application_quit(G_APPLICATION(application));
+                           },
                    });
     window->open(context.mainWindow);
   }
@@ -75,7 +82,8 @@ Status ShellBuilder::run(AppContext context) && {
                  .places = places,
                  .gpuDraws = gpu,
                  .engine = {},
-                 .window = {}};
+                 .window = {},
+                 .failure = {}};
   g_signal_connect(application.get(), "activate",
                    G_CALLBACK(+[](GtkApplication* self, gpointer data) {
                      static_cast<RunningApp*>(data)->activate(self);
@@ -86,6 +94,7 @@ Status ShellBuilder::run(AppContext context) && {
   const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
   app.window.reset();
   app.engine.reset();
+  if (app.failure) return Error{*app.failure};
   if (status != 0) return Error{"the application ended with status " + std::to_string(status)};
   return Ok{};
 }
