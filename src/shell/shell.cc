@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/fatal_log.h"
 #include "shell/folder_probe.h"
 #include "shell/gobject_ptr.h"
 #include "shell/machine_probe.h"
@@ -60,6 +61,8 @@ struct RunningApp {
 }  // namespace
 
 Status ShellBuilder::run(AppContext context) && {
+  // No GLib error ends the process with a trap: it ends with the failure status.
+  exitOnGlibErrors();
   // Before GTK starts any thread, and before GLib is asked for any folder.
   const StartPlaces places(context.package.programName);
   const bool gpu = gpuDraws(probeRenderer());
