@@ -100,22 +100,21 @@ StartPlaces::StartPlaces(const std::string& programName) {
   const std::string runtime =
       userRuntime != nullptr && userRuntime[0] != '\0' ? userRuntime : cacheHome;
   const std::string appCache = childFolder(cacheHome, programName.c_str());
-  const std::string shaderCache = shaderCacheSetting(appCache, std::nullopt).value_or(appCache);
+  const std::optional<std::string> shaderCache = shaderCacheSetting(
+      appCache,
+      userShaderCache != nullptr ? std::optional<std::string_view>(userShaderCache) : std::nullopt);
   StartFolders folders{
-      .dataHome = {},
-      .cacheHome = {},
-      .configHome = {},
       // The app's own folders first: making them makes the base folders too.
       .data = examine(childFolder(dataHome, programName.c_str()), true),
       .cache = examine(appCache, true),
-      .shaderCache = examine(shaderCache, userShaderCache == nullptr),
+      .shaderCache = examine(shaderCacheFolder(appCache), shaderCache.has_value()),
       .runtime = examine(runtime, true),
       .temporary = examine(g_get_tmp_dir(), false),
-      .userChoseShaderCache = userShaderCache != nullptr,
+      .dataHome = examine(dataHome, false),
+      .cacheHome = examine(cacheHome, false),
+      .configHome = examine(baseFolder("XDG_CONFIG_HOME", ".config"), false),
+      .userChoseShaderCache = !shaderCache.has_value(),
   };
-  folders.dataHome = examine(dataHome, false);
-  folders.cacheHome = examine(cacheHome, false);
-  folders.configHome = examine(baseFolder("XDG_CONFIG_HOME", ".config"), false);
   FolderPlan plan = planFolders(folders);
   if (plan.needsPrivateFolder()) {
     GError* error = nullptr;
@@ -144,9 +143,9 @@ StartPlaces::StartPlaces(const std::string& programName) {
   } else {
     website_.ephemeral = true;
   }
-  if (userShaderCache == nullptr) {
+  if (shaderCache) {
     if (plan.shaderCache) {
-      setenv(kShaderCacheVariable, shaderCache.c_str(), 1);
+      setenv(kShaderCacheVariable, shaderCache->c_str(), 1);
     } else {
       setenv(kShaderCacheOffVariable, "true", 0);
     }

@@ -34,16 +34,16 @@ bool baseFolderFits(const FolderState& state);
 
 // The folders the web view would be given, and the place of last resort.
 struct StartFolders {
-  // The home's base folders (XDG_DATA_HOME, XDG_CACHE_HOME, XDG_CONFIG_HOME), whose
-  // fonts and settings the sandbox shows the page.
-  FolderState dataHome;
-  FolderState cacheHome;
-  FolderState configHome;
   FolderState data;         // website data: local storage, where the level is kept
   FolderState cache;        // the web view's cache
   FolderState shaderCache;  // Mesa's compiled shaders, inside the cache folder
   FolderState runtime;      // the sandbox's own files and the bus proxy's sockets
   FolderState temporary;    // the system's temporary folder, for a private folder of our own
+  // The home's base folders (XDG_DATA_HOME, XDG_CACHE_HOME, XDG_CONFIG_HOME), whose
+  // fonts and settings the sandbox shows the page.
+  FolderState dataHome;
+  FolderState cacheHome;
+  FolderState configHome;
   bool userChoseShaderCache = false;  // the user set Mesa's cache folder: theirs stands
 };
 

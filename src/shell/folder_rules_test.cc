@@ -63,14 +63,14 @@ TEST(FolderFault, NamesWhatKeepsAFolderFromUse) {
 // A home's folders, each usable unless a case says otherwise.
 StartFolders home() {
   return {
-      .dataHome = usable("/h/.local/share"),
-      .cacheHome = usable("/h/.cache"),
-      .configHome = usable("/h/.config"),
       .data = usable("/h/.local/share/quentora"),
       .cache = usable("/h/.cache/quentora"),
       .shaderCache = usable("/h/.cache/quentora/mesa_shader_cache"),
       .runtime = usable("/h/.cache"),
       .temporary = usable("/tmp"),
+      .dataHome = usable("/h/.local/share"),
+      .cacheHome = usable("/h/.cache"),
+      .configHome = usable("/h/.config"),
       .userChoseShaderCache = false,
   };
 }

@@ -14,7 +14,9 @@ LoadWatch::LoadWatch(WebKitWebView* view, std::string messageAddress,
       giveUp_(std::move(giveUp)) {
   handler_ = g_signal_connect(view_.get(), "load-changed",
                               G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                                if (event == WEBKIT_LOAD_COMMITTED) {
+                                // The document and its scripts are in (or the
+                                // load failed, and the view shows why).
+                                if (event == WEBKIT_LOAD_FINISHED) {
                                   static_cast<LoadWatch*>(self)->arrived();
                                 }
                               }),

@@ -13,8 +13,8 @@
 
 namespace quentora {
 
-// How long a page may take from its load to its first content: generous, since
-// a page process on a busy machine starts in a few seconds.
+// How long a page may take from being asked for until it has loaded: generous,
+// since a page process on a busy machine starts in a few seconds.
 inline constexpr std::chrono::seconds kPageArrivalLimit{30};
 // The message page is plain HTML from the app itself.
 inline constexpr std::chrono::seconds kMessageArrivalLimit{10};

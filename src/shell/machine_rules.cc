@@ -48,10 +48,14 @@ std::optional<std::string_view> dmabufRendererSetting(bool gpuDraws,
   return "1";
 }
 
+std::string shaderCacheFolder(std::string_view appCacheFolder) {
+  return std::string(appCacheFolder) + "/mesa_shader_cache";
+}
+
 std::optional<std::string> shaderCacheSetting(std::string_view appCacheFolder,
                                               std::optional<std::string_view> userValue) {
   if (userValue || appCacheFolder.empty()) return std::nullopt;
-  return std::string(appCacheFolder) + "/mesa_shader_cache";
+  return shaderCacheFolder(appCacheFolder);
 }
 
 std::optional<std::string> rendererHintScript(bool gpuDraws) {

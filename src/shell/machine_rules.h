@@ -64,6 +64,9 @@ inline constexpr char kShaderCacheVariable[] = "MESA_SHADER_CACHE_DIR";
 // The environment variable that turns Mesa's shader cache off.
 inline constexpr char kShaderCacheOffVariable[] = "MESA_SHADER_CACHE_DISABLE";
 
+// The app's own shader cache, inside its cache folder `appCacheFolder`.
+std::string shaderCacheFolder(std::string_view appCacheFolder);
+
 // The value the host gives kShaderCacheVariable, or nothing to leave it alone:
 // the sandboxed page process cannot reach Mesa's usual cache under the home
 // folder, so without this every start compiles every shader anew; the app's own
