@@ -5,6 +5,7 @@ import { Readout } from '../page/Readout.js';
 import { SwanMenu } from '../page/SwanMenu.js';
 import { wireHud } from '../page/Hud.js';
 import { LoadingView } from '../page/LoadingView.js';
+import { showStorageNote } from '../page/storageNote.js';
 import { SoundEngine } from '../sound/SoundEngine.js';
 import { ContextLoss } from './ContextLoss.js';
 import { GamepadInput } from '../input/GamepadInput.js';
@@ -134,6 +135,7 @@ const hud = wireHud(tub, quality, {
   },
   onSetQuality: quality.onSetQuality,
 });
+showStorageNote();
 // The chip (and, for a press, the mode tag) follows a level change from the press, not from
 // the next frame.
 quality.onLevelChange((level, flash) => {

@@ -26,6 +26,8 @@ inline constexpr std::string_view kAppHost = kAppOrigin.substr(kUriScheme.size()
 // The plain page the window shows instead of a blank view when the page's
 // process keeps dying; a path inside the asset store, like the window content.
 inline constexpr std::string_view kCrashMessageContent = "crashed.html";
+// The page shown when the page does not arrive in time.
+inline constexpr std::string_view kStallMessageContent = "stalled.html";
 
 struct WindowConfig {
   std::string_view label;

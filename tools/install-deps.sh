@@ -25,6 +25,8 @@ done
 run_packages=(
   # host build
   cmake g++ make pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
+  # asking EGL which GL renderer draws, before the web view starts
+  libegl-dev
   # MP3 decoding inside the web view
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # the page's process runs confined by bubblewrap, its bus access through a filtering proxy

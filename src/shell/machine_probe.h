@@ -8,19 +8,16 @@
 
 namespace quentora {
 
+// Looks at the render nodes (/dev/dri/renderD*) and, where one opens, asks EGL
+// in a short-lived child process which GL renderer draws. Call before any thread exists.
+RendererProbe probeRenderer();
+
 // Sets WEBKIT_DISABLE_DMABUF_RENDERER when the rule asks for it. Call before
 // any thread exists and before the web context is created.
-void applyRendererEnvironment();
-
-// Moves Mesa's shader cache into the app's own cache folder (named after
-// `programName`), unless the user chose a place. Call before any thread exists.
-void applyShaderCacheEnvironment(const std::string& programName);
-
-// Whether the machine has a GPU render node (/dev/dri/renderD*).
-bool gpuRenderNodePresent();
+void applyRendererEnvironment(bool gpuDraws);
 
 // Looks for the sandbox's helpers and tries the namespaces it needs in a short-
-// lived child process.
-SandboxProbe probeSandbox();
+// lived child process; `filesFolderFault` is what the folder check found.
+SandboxProbe probeSandbox(std::string filesFolderFault);
 
 }  // namespace quentora

@@ -137,18 +137,21 @@ MainWindow::MainWindow(GtkApplication* application, WebKitWebContext* context,
   g_signal_connect(view_, "create", G_CALLBACK(refuseNewView), nullptr);
   g_signal_connect(view_, "context-menu", G_CALLBACK(refuseContextMenu), nullptr);
   gtk_container_add(GTK_CONTAINER(gtkWindow), GTK_WIDGET(view_));
-  recovery_.emplace(view_, appAddress(window.content), appAddress(config::kCrashMessageContent));
+  loads_.emplace(view_, appAddress(config::kStallMessageContent), options.onGiveUp);
+  recovery_.emplace(view_, appAddress(window.content), appAddress(config::kCrashMessageContent),
+                    [this](const std::string& address) { loads_->load(address); });
 }
 
 MainWindow::~MainWindow() {
   recovery_.reset();
+  loads_.reset();
   // Harmless when the user already closed it; our reference keeps it valid.
   gtk_widget_destroy(window_.get());
 }
 
 void MainWindow::open(const config::WindowConfig& window) {
   g_signal_connect(window_.get(), "destroy", G_CALLBACK(endPageProcess), view_);
-  webkit_web_view_load_uri(view_, appAddress(window.content).c_str());
+  loads_->load(appAddress(window.content));
   if (window.visible) {
     gtk_widget_show_all(window_.get());
     if (window.focused) gtk_window_present(GTK_WINDOW(window_.get()));

@@ -6,12 +6,14 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "config.h"
 #include "shell/gobject_ptr.h"
+#include "shell/load_watch.h"
 #include "shell/page_recovery.h"
 #include "window_icon.h"
 
@@ -21,6 +23,8 @@ struct MainWindowOptions {
   bool consoleToStdout = false;
   // Script run in every page before the page's own scripts; empty for none.
   std::string startScript;
+  // Called with the reason when no page, not even the message page, can be shown.
+  std::function<void(const std::string&)> onGiveUp;
 };
 
 class MainWindow {
@@ -46,6 +50,7 @@ class MainWindow {
  private:
   GObjectPtr<GtkWidget> window_;   // our own reference; GTK owns the toplevel
   WebKitWebView* view_ = nullptr;  // owned by the window
+  std::optional<LoadWatch> loads_;
   std::optional<PageRecovery> recovery_;
 };
 

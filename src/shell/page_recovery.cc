@@ -21,10 +21,12 @@ const char* describe(WebKitWebProcessTerminationReason reason) {
 
 }  // namespace
 
-PageRecovery::PageRecovery(WebKitWebView* view, std::string pageAddress, std::string messageAddress)
+PageRecovery::PageRecovery(WebKitWebView* view, std::string pageAddress, std::string messageAddress,
+                           std::function<void(const std::string&)> load)
     : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
       pageAddress_(std::move(pageAddress)),
-      messageAddress_(std::move(messageAddress)) {
+      messageAddress_(std::move(messageAddress)),
+      load_(std::move(load)) {
   handler_ = g_signal_connect(
       view_.get(), "web-process-terminated",
       G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
@@ -50,11 +52,11 @@ void PageRecovery::recover(WebKitWebProcessTerminationReason reason) {
   switch (answer) {
     case AfterCrash::kReloadPage:
       next = "loading the page again";
-      webkit_web_view_load_uri(view_.get(), pageAddress_.c_str());
+      load_(pageAddress_);
       break;
     case AfterCrash::kShowMessage:
       next = "it keeps ending, showing the message page";
-      webkit_web_view_load_uri(view_.get(), messageAddress_.c_str());
+      load_(messageAddress_);
       break;
     case AfterCrash::kStayBlank:
       next = "even the message page keeps ending, giving up";

@@ -4,6 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <string>
 
 #include "crash_recovery.h"
@@ -15,8 +16,9 @@ class PageRecovery {
  public:
   // Watches `view` (holding a reference to it) and answers each death of its
   // page process by loading `pageAddress` again, or `messageAddress` after a
-  // burst of deaths; deaths the host asked for are ignored.
-  PageRecovery(WebKitWebView* view, std::string pageAddress, std::string messageAddress);
+  // burst of deaths, through `load`; deaths the host asked for are ignored.
+  PageRecovery(WebKitWebView* view, std::string pageAddress, std::string messageAddress,
+               std::function<void(const std::string&)> load);
 
   PageRecovery(const PageRecovery&) = delete;
   PageRecovery& operator=(const PageRecovery&) = delete;
@@ -31,6 +33,7 @@ class PageRecovery {
   gulong handler_ = 0;
   std::string pageAddress_;
   std::string messageAddress_;
+  std::function<void(const std::string&)> load_;
   CrashRecovery recovery_;
 };
 

@@ -1,22 +1,22 @@
-// The web context every view of the app shares: persistent storage under the
-// user's data folder, the app's asset scheme and, where the machine allows it,
-// page processes confined by WebKit's bubblewrap sandbox.
+// The web context every view of the app shares: storage in the folders the
+// folder check chose (or in memory), the app's asset scheme and, where the
+// machine allows it, page processes confined by WebKit's bubblewrap sandbox.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include <memory>
-#include <string>
 
 #include "asset_provider.h"
+#include "shell/folder_probe.h"
 #include "shell/gobject_ptr.h"
 
 namespace quentora {
 
 class WebEngine {
  public:
-  // Storage lives in <user data dir>/<programName>, never ephemeral.
-  WebEngine(const std::string& programName, std::shared_ptr<const AssetProvider> assets,
+  // Storage lives in `folders`, or in memory when they say so.
+  WebEngine(const WebsiteFolders& folders, std::shared_ptr<const AssetProvider> assets,
             bool sandboxed);
 
   WebEngine(const WebEngine&) = delete;

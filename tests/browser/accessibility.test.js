@@ -85,7 +85,8 @@ describe('accessibility', () => {
           'overlay-fade',
           'overlay-card-in',
           '0.4s',
-          '0.6s, 0s',
+          // the start's indicator goes in the paint of the first picture, never fading over it
+          '0s',
         ]);
         await page.emulateMedia({ reducedMotion: 'reduce' });
         expect(await motion()).toEqual(['none', '0s', 'none', 'none', '0s', '0s']);

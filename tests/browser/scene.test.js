@@ -41,6 +41,9 @@ const WATER_TOP = 0.96; // surface height at DRAIN 1
 // Turquoise: green and blue both more than this above red. The water reads about 90 above
 // at "low"; the white basin and the warm floor stay within a few units or below.
 const TURQUOISE = 50;
+// Tone mapped as "high" shows it (the software floor's water finishes its colour itself), the
+// turquoise is paler: green and blue about 30 above red, the basin's white a few units.
+const PALE_TURQUOISE = 15;
 // On the water between two jets (at 67.5 degrees round the axis), where bubbles rarely pass.
 const WATER_BETWEEN_JETS = [0.38, WATER_TOP, 0.92];
 const PUDDLE_1_CENTRE = [2.6, 0.01, -2.6];
@@ -448,14 +451,15 @@ describe('the scene on a software rasteriser', () => {
   );
 
   it(
-    'keeps the water turquoise',
+    'keeps the water turquoise, tone mapped as "high" shows it',
     async () => {
       const { page } = session;
       const [water] = await patchMedians(page, await page.screenshot(), [
         { ...screenOf(WATER_BETWEEN_JETS), half: 30 },
       ]);
-      expect(water.g - water.r).toBeGreaterThan(TURQUOISE);
-      expect(water.b - water.r).toBeGreaterThan(TURQUOISE);
+      expect(water.g - water.r).toBeGreaterThan(PALE_TURQUOISE);
+      expect(water.b - water.r).toBeGreaterThan(PALE_TURQUOISE);
+      expect(water.g - water.r).toBeLessThan(TURQUOISE);
     },
     TEST_TIMEOUT,
   );

@@ -40,11 +40,11 @@ report() { # report <name> <status> [detail]
     failed=$((failed + 1))
   fi
 }
-run_check() { # run_check <name>: runs check_<name>, its output kept as detail
+run_check() { # run_check <name> [label]: runs check_<name>, its output kept as detail
   local detail status
   detail=$("check_$1" 2>&1)
   status=$?
-  report "$1" "$status" "$(echo "$detail" | tr '\n' ' ' | sed 's/ *$//')"
+  report "${2:-$1}" "$status" "$(echo "$detail" | tr '\n' ' ' | sed 's/ *$//')"
 }
 
 # ---- display and processes ---------------------------------------------------
@@ -831,6 +831,12 @@ if start_xvfb 2800x1800 SCALED_XVFB_PID SCALED_DISPLAY; then
 else
   report start_scaled_display 1 "Xvfb did not start"
 fi
+
+# ---- hostile homes, an unusable render node, a page that never arrives -------------------
+# shellcheck source=tests/native/hostile_homes.sh
+source "$(dirname "$0")/hostile_homes.sh"
+run_hostile_homes
+run_page_stalls
 
 # ---- Wayland: the same window under a headless weston ------------------------------------
 WAYLAND_SOCKET="quentora-test-$$"
