@@ -36,7 +36,7 @@ const SHADOW_RESOLUTION = 256;
  * enough vertices of their own.
  */
 const SMALL_SHAPE = 1.6;
-const FINEST_EDGE = 0.15;
+const FINEST_EDGE = 0.2;
 /** Frames without a move before the shadow is cast again. */
 const SHADOW_SETTLE_FRAMES = 12;
 /**
@@ -183,8 +183,7 @@ export class BakedLook {
    */
   constructor({ root, lights, flames, candles, fixedLights = [], nightDome = null }) {
     this.lights = lights;
-    const { warmLight, coolLight, amberLight, rimLight, partyLightA, partyLightB } = lights;
-    this.#specularLights = [warmLight, coolLight, amberLight, rimLight, partyLightA, partyLightB];
+    this.#specularLights = [lights.warmLight, lights.coolLight, lights.rimLight];
     this.flames = flames;
     this.candles = candles;
     this.fixedLights = fixedLights;

@@ -15,8 +15,11 @@ import {
   Vector3,
 } from 'three';
 
-/** The point lights whose specular share each vertex works out: warm, cool, amber, rim, party A and B. */
-export const SPEC_LIGHTS = 6;
+/**
+ * The point lights whose specular share each vertex works out: the warm lamp, the cool and
+ * the rim fill. The amber fill and the party lights' highlights are too faint to pay for.
+ */
+export const SPEC_LIGHTS = 3;
 /** Per vertex a sharp highlight would flash from vertex to vertex; the lobe is kept this broad. */
 const SMOOTHEST = 0.45;
 
@@ -109,8 +112,10 @@ void main() {
   vSpecB += fab.y * environment;
   // metal's hint of sheen: the painted reflection looked up by the surface's direction on
   // screen, weighed by its reflectance as the environment is
-  vec3 viewNormal = normalize(normalMatrix * normal);
-  vSpecA += uSheen * texture2D(uMatcap, viewNormal.xy * 0.48 + 0.5).rgb;
+  if (uSheen > 0.0) {
+    vec3 viewNormal = normalize(normalMatrix * normal);
+    vSpecA += uSheen * texture2D(uMatcap, viewNormal.xy * 0.48 + 0.5).rgb;
+  }
   vUv = (uMapTransform * vec3(uv, 1.0)).xy;
   #include <begin_vertex>
   #include <project_vertex>
