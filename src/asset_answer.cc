@@ -1,27 +1,19 @@
 #include "asset_answer.h"
 
-#include <glib.h>
-
-#include <memory>
-
 #include "config.h"
 #include "csp.h"
 #include "mime_type.h"
 #include "request_path.h"
+#include "shell/gobject_ptr.h"
 
 namespace quentora {
 
 namespace {
 
-struct GUriUnref {
-  void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-
 // The request's path, still percent-encoded, when it addresses the app host.
 std::optional<std::string> appPath(std::string_view uri) {
   const std::string text(uri);
-  const std::unique_ptr<GUri, GUriUnref> parsed(
-      g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+  const GUriPtr parsed(g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr));
   if (!parsed) return std::nullopt;
   const char* host = g_uri_get_host(parsed.get());
   if (host == nullptr || config::kAppHost != host) return std::nullopt;

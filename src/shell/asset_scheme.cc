@@ -15,24 +15,16 @@ namespace quentora {
 
 namespace {
 
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-
-struct GBytesUnref {
-  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
-};
-
 void finishNotFound(WebKitURISchemeRequest* request, const std::string& what) {
-  const std::unique_ptr<GError, GErrorFree> error(
+  const GErrorPtr error(
       g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", what.c_str()));
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 // The body as bytes the stream reads from; the vector is freed with them.
-std::unique_ptr<GBytes, GBytesUnref> bytesOf(std::vector<std::uint8_t>&& body) {
+GBytesPtr bytesOf(std::vector<std::uint8_t>&& body) {
   auto* owned = new std::vector<std::uint8_t>(std::move(body));
-  return std::unique_ptr<GBytes, GBytesUnref>(g_bytes_new_with_free_func(
+  return GBytesPtr(g_bytes_new_with_free_func(
       owned->data(), owned->size(),
       [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, owned));
 }

@@ -117,16 +117,15 @@ StartPlaces::StartPlaces(const std::string& programName) {
   };
   FolderPlan plan = planFolders(folders);
   if (plan.needsPrivateFolder()) {
-    GError* error = nullptr;
-    gchar* made = g_dir_make_tmp((programName + "-XXXXXX").c_str(), &error);
-    if (made != nullptr) {
-      privateFolder_ = made;
-      g_free(made);
+    GError* failure = nullptr;
+    const GCharPtr made(g_dir_make_tmp((programName + "-XXXXXX").c_str(), &failure));
+    const GErrorPtr error(failure);
+    if (made) {
+      privateFolder_ = made.get();
     } else {
       // The temporary folder looked fine and is not: plan again without it.
       folders.temporary.present = false;
-      folders.temporary.madeError = error->message;
-      g_error_free(error);
+      folders.temporary.madeError = error ? error->message : "the folder could not be made";
       plan = planFolders(folders);
     }
   }
