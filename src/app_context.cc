@@ -1,23 +1,21 @@
 #include "app_context.h"
 
-#include <stdexcept>
+#include <string>
 
 namespace quentora {
 
-AppContext buildAppContext(AssetTable assets) {
-  const std::optional<SemVer> version = parseSemVer(config::kVersion);
-  if (!version) throw std::runtime_error("the version text does not parse");
+Result<AppContext> buildAppContext(AssetTable assets) {
+  auto provider = std::make_shared<const AssetProvider>(assets);
+  std::string page = "/";
+  page += config::kMainWindow.content;
+  if (!provider->lookup(page)) {
+    return Error{"the asset table has no page " + page + " that decodes"};
+  }
   return AppContext{
-      .productName = std::string(config::kProductName),
-      .identifier = std::string(config::kIdentifier),
-      .version = *version,
+      .identifier = config::kIdentifier,
+      .programName = config::kProgramName,
       .mainWindow = config::kMainWindow,
-      .package = {.name = std::string(config::kProductName),
-                  .version = *version,
-                  .authors = std::string(config::kAuthors),
-                  .description = std::string(config::kDescription),
-                  .programName = std::string(config::kProgramName)},
-      .assets = std::make_shared<const AssetProvider>(assets),
+      .assets = std::move(provider),
       .windowIcon = windowIconPixels(),
   };
 }

@@ -5,36 +5,29 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
+#include <string_view>
 
 #include "asset_provider.h"
 #include "asset_table.h"
 #include "config.h"
-#include "semver.h"
+#include "result.h"
 #include "window_icon.h"
 
 namespace quentora {
 
-struct PackageInfo {
-  std::string name;
-  SemVer version;
-  std::string authors;
-  std::string description;
-  std::string programName;
-};
-
 struct AppContext {
-  std::string productName;
-  std::string identifier;
-  SemVer version;
+  // The application id: a second launch finds the running one by it.
+  std::string_view identifier;
+  // Names the window's class and the app's own folders.
+  std::string_view programName;
   config::WindowConfig mainWindow;
-  PackageInfo package;
   std::shared_ptr<const AssetProvider> assets;
   std::span<const std::uint8_t, kWindowIconBytes> windowIcon;
 };
 
-// Assembles the context from the compiled-in constants; throws when one of
-// them is unusable (a version text that does not parse).
-AppContext buildAppContext(AssetTable assets);
+// Assembles the context from the compiled-in configuration and `assets`; an
+// error when the table cannot give the window its page, which would leave the
+// window blank.
+Result<AppContext> buildAppContext(AssetTable assets);
 
 }  // namespace quentora

@@ -2,32 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 namespace quentora {
 namespace {
 
-TEST(BuildAppContext, HoldsTheCompiledInConfiguration) {
-  const AppContext context = buildAppContext(embeddedAssetTable());
-  EXPECT_EQ(context.productName, "QUENTORA");
-  EXPECT_EQ(context.version, (SemVer{0, 4, 0}));
-  EXPECT_EQ(context.package.name, "QUENTORA");
-  EXPECT_EQ(context.package.version, (SemVer{0, 4, 0}));
-  EXPECT_EQ(context.package.programName, "quentora");
-  EXPECT_EQ(context.package.authors, "");
-  EXPECT_EQ(context.package.description, "");
+// Bytes that are no Brotli stream.
+constexpr std::array<std::uint8_t, 3> kNotBrotli{0xff, 0xff, 0xff};
+constexpr std::array<AssetEntry, 1> kBrokenPage{AssetEntry{"/index.html", kNotBrotli}};
+constexpr std::array<AssetEntry, 1> kOtherFileOnly{AssetEntry{"/other.html", kNotBrotli}};
 
-  const config::WindowConfig& window = context.mainWindow;
-  EXPECT_EQ(window.label, "main");
-  EXPECT_EQ(window.content, "index.html");
-  EXPECT_EQ(window.title, "QUENTORA \xE2\x80\x94 AI Bubble Management Simulator");
-  EXPECT_EQ(window.width, 1280);
-  EXPECT_EQ(window.height, 800);
-  EXPECT_EQ(window.minWidth, 360);
-  EXPECT_EQ(window.minHeight, 640);
-  EXPECT_TRUE(window.resizable && window.decorated && window.visible && window.focused);
-  EXPECT_FALSE(window.skipTaskbar || window.alwaysOnTop);
+TEST(BuildAppContext, FailsWhenTheWindowsPageCannotBeServed) {
+  const struct {
+    const char* name;
+    AssetTable table;
+  } cases[] = {
+      {"empty table", AssetTable{}},
+      {"page missing", AssetTable{kOtherFileOnly, {}, {}}},
+      {"page does not decode", AssetTable{kBrokenPage, {}, {}}},
+  };
+  for (const auto& c : cases) {
+    const Result<AppContext> context = buildAppContext(c.table);
+    ASSERT_FALSE(context.ok()) << c.name;
+    EXPECT_NE(context.error().message.find("/index.html"), std::string::npos) << c.name;
+  }
+}
 
-  EXPECT_TRUE(context.assets->lookup("/index.html").has_value());
-  EXPECT_EQ(context.windowIcon.data(), windowIconPixels().data());
+TEST(BuildAppContext, ServesTheWindowsPageFromTheEmbeddedTable) {
+  const Result<AppContext> context = buildAppContext(embeddedAssetTable());
+  ASSERT_TRUE(context.ok()) << context.error().message;
+  const std::string page = std::string("/").append(context.value().mainWindow.content);
+  EXPECT_TRUE(context.value().assets->lookup(page).has_value());
 }
 
 }  // namespace

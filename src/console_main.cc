@@ -6,7 +6,7 @@
 
 int main() {
   quentora::detail::RunSteps steps;
-  steps.builder.writeConsoleToStdout(true);
+  steps.shellOptions.consoleToStdout = true;
   quentora::detail::runWith(std::move(steps));
   return 0;
 }

@@ -15,18 +15,13 @@ namespace {
 struct ContextJob {
   detail::ContextBuilder build;
   std::optional<AssetTable> assets;
-  std::optional<AppContext> context;
-  bool failed = false;
+  std::optional<Result<AppContext>> context;
 };
 
 void* buildContextOnThread(void* argument) {
   auto* job = static_cast<ContextJob*>(argument);
   pthread_setname_np(pthread_self(), kContextThreadName);
-  try {
-    job->context.emplace(job->build(std::move(*job->assets)));
-  } catch (...) {
-    job->failed = true;
-  }
+  job->context.emplace(job->build(std::move(*job->assets)));
   return nullptr;
 }
 
@@ -54,13 +49,15 @@ void runWith(RunSteps steps) {
   if (status != 0) failWithReport("unable to create thread with 8MiB stack: " + osError(status));
 
   pthread_join(thread, nullptr);
-  if (job.failed || !job.context) {
-    std::fputs("the generated application context failed during creation\n", stderr);
+  Result<AppContext>& built = *job.context;
+  if (!built) {
+    std::fprintf(stderr, "the generated application context failed during creation: %s\n",
+                 built.error().message.c_str());
     std::fflush(stderr);
     std::_Exit(kFailureExitStatus);
   }
 
-  const Status result = steps.runShell(std::move(steps.builder), std::move(*job.context));
+  const Status result = steps.runShell(std::move(built).value(), steps.shellOptions);
   if (!result) failWithReport("error while running QUENTORA: " + result.error().message);
 }
 

@@ -15,6 +15,8 @@
 namespace quentora {
 
 inline constexpr char kContextThreadName[] = "gen-ctx-builder";
+// A thread of its own, so the context is built on a stack of a known 8 MiB whatever
+// `ulimit -s` gave the main thread: start-up runs the same in every environment.
 inline constexpr std::size_t kContextThreadStackSize = 8 * 1024 * 1024;
 
 // Returns once the window has closed normally; every failure ends the process
@@ -25,18 +27,16 @@ namespace detail {
 
 using ThreadCreator =
     std::function<int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>;
-using ContextBuilder = std::function<AppContext(AssetTable)>;
-using ShellRunner = std::function<Status(ShellBuilder, AppContext)>;
+using ContextBuilder = std::function<Result<AppContext>(AssetTable)>;
+using ShellRunner = std::function<Status(AppContext, const ShellOptions&)>;
 
 // The steps of `run`, each replaceable so the failure paths can be exercised.
 struct RunSteps {
-  ShellBuilder builder = ShellBuilder::withDefaults();
+  ShellOptions shellOptions;
   AssetTable assets = embeddedAssetTable();
   ThreadCreator createThread = pthread_create;
   ContextBuilder buildContext = buildAppContext;
-  ShellRunner runShell = [](ShellBuilder shell, AppContext context) {
-    return std::move(shell).run(std::move(context));
-  };
+  ShellRunner runShell = quentora::runShell;
 };
 
 void runWith(RunSteps steps);

@@ -4,7 +4,6 @@
 #include <pthread.h>
 
 #include <cerrno>
-#include <stdexcept>
 #include <string>
 
 namespace quentora {
@@ -12,7 +11,7 @@ namespace {
 
 using detail::RunSteps;
 
-Status succeedingShell(ShellBuilder, AppContext) {
+Status succeedingShell(AppContext, const ShellOptions&) {
   return Ok{};
 }
 
@@ -34,14 +33,14 @@ TEST(RunDeathTest, ThreadCreationFailureReportsTheOsError) {
 
 TEST(RunDeathTest, ContextFailureWritesOneLineAndNothingElse) {
   RunSteps steps = stepsWithoutWindow();
-  steps.buildContext = [](AssetTable) -> AppContext { throw std::runtime_error("broken"); };
+  steps.buildContext = [](AssetTable) -> Result<AppContext> { return Error{"broken"}; };
   EXPECT_EXIT(detail::runWith(std::move(steps)), testing::ExitedWithCode(101),
-              "^the generated application context failed during creation\n$");
+              "^the generated application context failed during creation: broken\n$");
 }
 
 TEST(RunDeathTest, ShellErrorIsReportedWithItsText) {
   RunSteps steps;
-  steps.runShell = [](ShellBuilder, AppContext) -> Status { return Error{"no display"}; };
+  steps.runShell = [](AppContext, const ShellOptions&) -> Status { return Error{"no display"}; };
   EXPECT_EXIT(detail::runWith(std::move(steps)), testing::ExitedWithCode(101),
               "fatal error at src/run\\.cc:[0-9]+:[0-9]+:\n"
               "error while running QUENTORA: no display\n$");
@@ -86,7 +85,7 @@ TEST(RunTest, ContextIsBuiltOnANamedThreadWithAn8MiBStack) {
 TEST(RunTest, TheShellGetsTheBuiltContext) {
   RunSteps steps;
   static std::string seenTitle;
-  steps.runShell = [](ShellBuilder, AppContext context) -> Status {
+  steps.runShell = [](AppContext context, const ShellOptions&) -> Status {
     seenTitle = std::string(context.mainWindow.title);
     return Ok{};
   };

@@ -13,12 +13,11 @@ namespace quentora {
 
 namespace {
 
-GdkPixbuf* iconPixbuf(std::span<const std::uint8_t, kWindowIconBytes> pixels) {
-  GBytes* bytes = g_bytes_new_static(pixels.data(), pixels.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, kWindowIconSize,
-                                                kWindowIconSize, kWindowIconSize * 4);
-  g_bytes_unref(bytes);
-  return pixbuf;
+GObjectPtr<GdkPixbuf> iconPixbuf(std::span<const std::uint8_t, kWindowIconBytes> pixels) {
+  const GBytesPtr bytes(g_bytes_new_static(pixels.data(), pixels.size()));
+  return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                         kWindowIconSize, kWindowIconSize,
+                                                         kWindowIconSize * 4));
 }
 
 NavigationKind navigationKind(WebKitNavigationType type) {
@@ -96,11 +95,11 @@ void endPageProcess(GtkWidget*, gpointer view) {
 
 // Runs `source` at the start of every page of the view, before the page's own scripts.
 void addStartScript(WebKitWebView* view, const std::string& source) {
-  WebKitUserScript* script =
+  const GHandle<WebKitUserScript, webkit_user_script_unref> script(
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
-  webkit_user_script_unref(script);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view),
+                                         script.get());
 }
 
 }  // namespace
@@ -108,7 +107,8 @@ void addStartScript(WebKitWebView* view, const std::string& source) {
 MainWindow::MainWindow(GtkApplication* application, WebKitWebContext* context,
                        const config::WindowConfig& window,
                        std::span<const std::uint8_t, kWindowIconBytes> iconPixels,
-                       const MainWindowOptions& options) {
+                       const MainWindowOptions& options)
+    : config_(window) {
   window_.reset(GTK_WIDGET(g_object_ref(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
   GtkWindow* gtkWindow = GTK_WINDOW(window_.get());
   gtk_window_set_application(gtkWindow, application);
@@ -125,7 +125,7 @@ MainWindow::MainWindow(GtkApplication* application, WebKitWebContext* context,
   gtk_window_set_skip_taskbar_hint(gtkWindow, window.skipTaskbar);
   gtk_window_set_keep_above(gtkWindow, window.alwaysOnTop);
 
-  GObjectPtr<GdkPixbuf> icon(iconPixbuf(iconPixels));
+  const GObjectPtr<GdkPixbuf> icon = iconPixbuf(iconPixels);
   gtk_window_set_default_icon(icon.get());
   gtk_window_set_icon(gtkWindow, icon.get());
 
@@ -149,12 +149,12 @@ MainWindow::~MainWindow() {
   gtk_widget_destroy(window_.get());
 }
 
-void MainWindow::open(const config::WindowConfig& window) {
+void MainWindow::open() {
   g_signal_connect(window_.get(), "destroy", G_CALLBACK(endPageProcess), view_);
-  loads_->load(appAddress(window.content));
-  if (window.visible) {
+  loads_->load(appAddress(config_.content));
+  if (config_.visible) {
     gtk_widget_show_all(window_.get());
-    if (window.focused) gtk_window_present(GTK_WINDOW(window_.get()));
+    if (config_.focused) gtk_window_present(GTK_WINDOW(window_.get()));
   }
 }
 

@@ -29,7 +29,8 @@ struct MainWindowOptions {
 
 class MainWindow {
  public:
-  // The window belongs to `application`, which ends when the window closes.
+  // The window `window` describes, belonging to `application`, which ends when
+  // the window closes.
   MainWindow(GtkApplication* application, WebKitWebContext* context,
              const config::WindowConfig& window,
              std::span<const std::uint8_t, kWindowIconBytes> iconPixels,
@@ -41,13 +42,14 @@ class MainWindow {
   MainWindow& operator=(MainWindow&&) = delete;
   ~MainWindow();
 
-  // Shows the window and loads the page.
-  void open(const config::WindowConfig& window);
+  // Shows the window (when its configuration says so) and loads its page.
+  void open();
 
   // Brings the open window to the front (a second launch asks for this).
   void present();
 
  private:
+  const config::WindowConfig config_;
   GObjectPtr<GtkWidget> window_;   // our own reference; GTK owns the toplevel
   WebKitWebView* view_ = nullptr;  // owned by the window
   std::optional<LoadWatch> loads_;

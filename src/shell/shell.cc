@@ -48,7 +48,7 @@ struct RunningApp {
                              g_application_quit(G_APPLICATION(application));
                            },
                    });
-    window->open(context.mainWindow);
+    window->open();
   }
 
   // What the page is told before its own scripts run.
@@ -60,28 +60,28 @@ struct RunningApp {
 
 }  // namespace
 
-Status ShellBuilder::run(AppContext context) && {
+Status runShell(AppContext context, const ShellOptions& options) {
   // No GLib error ends the process with a trap: it ends with the failure status.
   exitOnGlibErrors();
   // Before GTK starts any thread, and before GLib is asked for any folder.
-  const StartPlaces places(context.package.programName);
+  const StartPlaces places{std::string(context.programName)};
   const bool gpu = gpuDraws(probeRenderer());
   applyRendererEnvironment(gpu);
 
   // The window's WM_CLASS becomes ("quentora", "quentora"), matching the
   // desktop entry's StartupWMClass. On Wayland the application id names the
   // window, and it is the desktop entry's own name.
-  const std::string program = context.package.programName;
+  const std::string program(context.programName);
   g_set_prgname(program.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
   // After initialisation, which would otherwise capitalise the class.
   gdk_set_program_class(program.c_str());
 
-  const std::string identifier = context.identifier;
+  const std::string identifier(context.identifier);
   GObjectPtr<GtkApplication> application(
       gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   RunningApp app{.context = std::move(context),
-                 .options = options_,
+                 .options = options,
                  .places = places,
                  .gpuDraws = gpu,
                  .engine = {},
