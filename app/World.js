@@ -178,6 +178,7 @@ export class World {
     this.plainMaterials.setPlain(on);
     this.bakedLook.setBaked(on);
     this.water.setOwnOutput(on);
+    this.jetGlowDecals.setToneMapped(!on);
     this.puddleFilm.setFloorLook(on);
     this.steam.setLimit(on ? FLOOR_WISPS : Infinity);
     this.scene.environment = on ? null : this.environment;

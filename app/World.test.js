@@ -234,9 +234,12 @@ describe('software floor', () => {
     for (const mesh of [...still, ...moving]) expect(baked.has(mesh.material)).toBe(true);
     expect(materialsOf('MeshLambertMaterial').size).toBe(0);
     expect(world.jetGlowDecals.group.visible).toBe(true);
+    // the dark spots share the label plates' program there
+    expect(world.jetGlowDecals.material.toneMapped).toBe(false);
     expect(world.water.mesh.visible).toBe(true);
     expect(scene.environment).toBe(null);
     world.setSoftwareFloor(false);
+    expect(world.jetGlowDecals.material.toneMapped).toBe(true);
     expect(materialsOf('MeshLambertMaterial').size).toBe(0);
     expect(materialsOf('ShaderMaterial')).not.toContain([...baked][0]);
     for (const mesh of still) expect(mesh.material.isMeshStandardMaterial).toBe(true);

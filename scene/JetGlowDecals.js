@@ -18,12 +18,12 @@ export const JET_SPOT_LIFT = 0.012;
 export class JetGlowDecals extends SceneObject {
   constructor(jets) {
     super();
-    const material = new MeshBasicMaterial({
+    const material = (this.material = new MeshBasicMaterial({
       map: makeRadialTexture(128, 6, 62, SPOT_STOPS),
       transparent: true,
       depthWrite: false,
       opacity: 0.42,
-    });
+    }));
     const geometry = new PlaneGeometry(1.3, 1);
     this.group = new Group();
     for (const { pos } of jets) {
@@ -33,6 +33,16 @@ export class JetGlowDecals extends SceneObject {
       spot.renderOrder = 1.5;
       this.group.add(spot);
     }
+  }
+
+  /**
+   * Tone mapped (true) or not: the dark spots look the same either way, and where every
+   * program counts (the software floor) they then share the label plates' program.
+   */
+  setToneMapped(on) {
+    if (this.material.toneMapped === on) return;
+    this.material.toneMapped = on;
+    this.material.needsUpdate = true;
   }
 
   update(dt, time, surfaceY) {
