@@ -13,30 +13,31 @@ function performanceNow() {
 /**
  * A stopwatch with the frame loop's semantics: it starts on its first `getDelta`,
  * which answers 0; each later call answers the seconds since the previous one and
- * adds them, unclamped, to `elapsedTime`. `now` returns milliseconds.
+ * adds them, unclamped, to `elapsedTime` (seconds). `nowMs` reads the time in milliseconds.
  */
 export class FrameClock {
-  constructor(now = performanceNow) {
-    this.now = now;
-    this.running = false;
-    this.lastMs = 0;
+  #running = false;
+  #lastMs = 0;
+
+  constructor(nowMs = performanceNow) {
+    this.nowMs = nowMs;
     this.elapsedTime = 0;
   }
 
   /** Stops the watch; the next `getDelta` starts it again, so a pause adds no time. */
   stop() {
-    this.running = false;
+    this.#running = false;
   }
 
   getDelta() {
-    const nowMs = this.now();
-    if (!this.running) {
-      this.running = true;
-      this.lastMs = nowMs;
+    const nowMs = this.nowMs();
+    if (!this.#running) {
+      this.#running = true;
+      this.#lastMs = nowMs;
       return 0;
     }
-    const delta = (nowMs - this.lastMs) / 1000;
-    this.lastMs = nowMs;
+    const delta = (nowMs - this.#lastMs) / 1000;
+    this.#lastMs = nowMs;
     this.elapsedTime += delta;
     return delta;
   }
