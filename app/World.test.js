@@ -138,7 +138,7 @@ describe('frame steps', () => {
     const burst = vi.spyOn(world.bubbles, 'burst');
     world.celebrate(10);
     expect(burst).toHaveBeenCalledTimes(1);
-    expect(tub.burstUntil).toBeCloseTo(12.6, 12);
+    expect(tub.burstUntilSeconds).toBeCloseTo(12.6, 12);
     random.mockReturnValue(BURST_CHANCE - 0.01);
     world.update(0.05, 11, 0);
     expect(burst).toHaveBeenCalledTimes(2);

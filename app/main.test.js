@@ -414,7 +414,7 @@ describe('frame operation', () => {
     displayFrame(10);
     displayFrame(30); // drawn at 1.04 s
     displayFrame(40);
-    expect(tub.soakStart).toBeCloseTo(1.04, 9);
+    expect(tub.soakStartSeconds).toBeCloseTo(1.04, 9);
     expect(tub.soakSeconds(61.04)).toBeCloseTo(60, 9);
   });
 

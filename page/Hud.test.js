@@ -28,7 +28,7 @@ let callbacks;
 let quality;
 
 function wire(startTime = 0) {
-  state.soakStart = startTime;
+  state.startSoak(startTime);
   return wireHud(state, quality, callbacks);
 }
 

@@ -45,17 +45,17 @@ export function consoleStep(before, after) {
 export class Tub {
   /**
    * @param sound     anything with `click()`; knob changes click through it
-   * @param soakStart when the soak began, in seconds of the performance clock; by default
-   *                  it has not begun until `startSoak`
+   * @param soakStartSeconds when the soak began, in seconds of the performance clock; by
+   *                         default it has not begun until `startSoak`
    */
-  constructor(sound, soakStart = Number.NaN) {
+  constructor(sound, soakStartSeconds = Number.NaN) {
     this.sound = sound;
-    this.soakStart = soakStart;
+    this.soakStartSeconds = soakStartSeconds;
     this.controls = { ...INITIAL_CONTROLS };
     this.knobsTurned = 0;
     this.bubblesPopped = 0;
     /** End of the VICTORY burst window, in seconds of frame-clock time. */
-    this.burstUntil = 0;
+    this.burstUntilSeconds = 0;
     // Open gestures (a drag, a pad push) per control: the value at the start, and whether
     // the gesture has changed it enough to count.
     this.gestureStart = Object.fromEntries(CONTROL_KEYS.map((key) => [key, Number.NaN]));
@@ -160,26 +160,27 @@ export class Tub {
     this.bubblesPopped += 1;
   }
 
-  /** VICTORY: bursts keep coming until `until` (frame-clock seconds). */
-  startBursts(until) {
-    this.burstUntil = until;
+  /** VICTORY: bursts keep coming until `untilSeconds` (frame-clock seconds). */
+  startBursts(untilSeconds) {
+    this.burstUntilSeconds = untilSeconds;
   }
 
-  isBursting(time) {
-    return this.burstUntil > time;
+  /** Whether frame-clock time `timeSeconds` is still inside the burst window. */
+  isBursting(timeSeconds) {
+    return this.burstUntilSeconds > timeSeconds;
   }
 
   /**
-   * The soak begins at `now` (seconds of the performance clock): when the first frame is
-   * drawn, so the time the tub took to load, however long, is not soaked.
+   * The soak begins at `nowSeconds` (seconds of the performance clock): when the first
+   * frame is drawn, so the time the tub took to load, however long, is not soaked.
    */
-  startSoak(now) {
-    this.soakStart = now;
+  startSoak(nowSeconds) {
+    this.soakStartSeconds = nowSeconds;
   }
 
-  /** Seconds soaked at performance-clock time `now` (seconds); 0 before the soak begins. */
-  soakSeconds(now) {
-    if (Number.isNaN(this.soakStart)) return 0;
-    return Math.max(0, now - this.soakStart);
+  /** Seconds soaked at performance-clock time `nowSeconds`; 0 before the soak begins. */
+  soakSeconds(nowSeconds) {
+    if (Number.isNaN(this.soakStartSeconds)) return 0;
+    return Math.max(0, nowSeconds - this.soakStartSeconds);
   }
 }

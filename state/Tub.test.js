@@ -13,7 +13,7 @@ describe('Tub', () => {
   it('starts with the initial controls and empty counters', () => {
     const { tub } = makeTub();
     for (const [key, value] of Object.entries(INITIAL_CONTROLS)) expect(tub[key]).toBe(value);
-    expect([tub.knobsTurned, tub.bubblesPopped, tub.burstUntil]).toEqual([0, 0, 0]);
+    expect([tub.knobsTurned, tub.bubblesPopped, tub.burstUntilSeconds]).toEqual([0, 0, 0]);
   });
 
   it.each([
