@@ -1,7 +1,9 @@
-// The World built for real in Node (procedural textures on the canvas fake): what it adds
-// to the scene and in which order, the decor it hands the placer, and the frame's steps.
+// The World built for real in Node (procedural textures on the canvas fake): every object
+// it builds is in the scene once, moves each frame, takes its tier and is freed at the end;
+// the decor it hands the placer; what the frame makes of the tub.
 import { PerspectiveCamera, Scene, Texture } from 'three';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { SceneObject } from '../scene/SceneObject.js';
 import { Tub } from '../state/Tub.js';
 import { BURST_CHANCE, World } from './World.js';
 
@@ -26,37 +28,26 @@ function build() {
 beforeEach(build);
 
 describe('start-up', () => {
-  it('adds the lights, then what every scene object holds, in the fixed order', () => {
-    const w = world;
-    const objects = [
-      w.tubMesh,
-      w.water,
-      w.jetGlowDecals,
-      w.bubbles,
-      w.steam,
-      w.pods,
-      w.candles,
-      w.vanityWall,
-      w.room,
-      w.puddleFilm,
-      w.nightDome,
-    ];
-    const lights = Object.values(w.lights);
-    expect(scene.children.slice(lights.length + 1)).toEqual(objects.map((o) => o.group));
-    for (const light of lights) expect(light.parent).toBe(scene);
+  it('keeps every scene object it builds on the one contract, its group in the scene once', () => {
+    // an object built but left out of the list would never be updated, tiered or freed
+    const built = Object.values(world).filter((value) => value instanceof SceneObject);
+    expect(new Set(world.objects)).toEqual(new Set(built));
+    expect(world.objects.length).toBe(built.length);
+    // the scene holds the lights (with the key light's target) and the groups, nothing twice
+    const lights = Object.values(world.lights);
+    const expected = [...lights, world.lights.keyLight.target, ...built.map((o) => o.group)];
+    expect(new Set(scene.children)).toEqual(new Set(expected));
+    expect(scene.children.length).toBe(expected.length);
   });
 
-  it('hands the placer benches, puddles, candles with the duck and the shelf items', () => {
+  it('lets every decor item be dragged, once, and keeps only the puddles to the floor', () => {
     const { room, candles, vanityWall, placer } = world;
-    const items = placer.items;
-    expect(items.map((item) => item.obj)).toEqual([
-      ...room.movables,
-      ...candles.movables,
-      ...vanityWall.shelfMovables,
-    ]);
-    // only the puddles are kept to the floor
-    const floorOnly = items.filter((item) => item.floorOnly).map((item) => item.obj);
-    expect(floorOnly).toEqual(room.movables.slice(room.benches.length));
+    const dragged = placer.items.map((item) => item.obj);
+    const movables = [...room.movables, ...candles.movables, ...vanityWall.shelfMovables];
+    expect(new Set(dragged)).toEqual(new Set(movables));
+    expect(dragged.length).toBe(movables.length);
+    const floorOnly = placer.items.filter((item) => item.floorOnly).map((item) => item.obj);
+    expect(new Set(floorOnly)).toEqual(new Set(room.puddles));
     expect(floorOnly.length).toBeGreaterThan(0);
   });
 
@@ -84,35 +75,43 @@ describe('portrait arrangement', () => {
 });
 
 describe('frame steps', () => {
-  const STEPS = [
-    ['water', 'setLevel'],
-    ['water', 'update'],
-    ['bubbles', 'update'],
-    ['steam', 'update'],
-    ['sound', 'ambience'],
-    ['pods', 'update'],
-    ['candles', 'update'],
-    ['puddleFilm', 'update'],
-    ['placer', 'updateSupport'],
-    ['nightDome', 'setFadeTarget'],
-    ['nightDome', 'update'],
-    ['water', 'setOrbFade'],
-    ['water', 'setOrbPositions'],
-    ['jetGlowDecals', 'update'],
-  ];
-
-  it('runs every step once, in the fixed order', () => {
+  it('moves every object that moves once a frame, and bakes the light after all of them', () => {
     const calls = [];
-    for (const [owner, method] of STEPS) {
-      const target = owner === 'sound' ? sound : world[owner];
+    const watch = (target, method, name) => {
       const original = target[method].bind(target);
       target[method] = (...args) => {
-        calls.push(`${owner}.${method}`);
+        calls.push(name);
         return original(...args);
       };
+    };
+    const moving = world.objects.filter((object) => typeof object.update === 'function');
+    expect(moving.length).toBeGreaterThan(5);
+    moving.forEach((object, i) => watch(object, 'update', i));
+    watch(world.placer, 'updateSupport', 'settle');
+    watch(world.bakedLook, 'update', 'bake');
+    for (let frame = 1; frame <= 2; frame++) {
+      calls.length = 0;
+      world.update(0.05, frame * 0.05, 0);
+      expect(calls.filter((name) => name !== 'bake' && name !== 'settle').sort()).toEqual(
+        moving.map((_, i) => i),
+      );
+      expect(calls.filter((name) => name === 'settle')).toHaveLength(1);
+      expect(calls.at(-1)).toBe('bake');
+      expect(calls.indexOf('bake')).toBe(calls.length - 1);
     }
-    world.update(0.05, 1, 0);
-    expect(calls).toEqual(STEPS.map(([owner, method]) => `${owner}.${method}`));
+    expect(sound.ambience).toHaveBeenLastCalledWith(0.1, 0.05, tub.bubbles, tub.jets);
+  });
+
+  it('shows the night dome’s orbs in the water where the dome has moved them this frame', () => {
+    const reflected = world.water.material.uniforms.uOrbPos.value;
+    for (let frame = 1; frame <= 30; frame++) {
+      const before = world.nightDome.orbPositions.map((orb) => orb.clone());
+      world.update(0.05, frame * 0.05, 1);
+      const after = world.nightDome.orbPositions;
+      if (frame === 30) expect(after.some((orb, i) => !orb.equals(before[i]))).toBe(true);
+      after.forEach((orb, i) => expect(reflected[i].equals(orb)).toBe(true));
+    }
+    expect(world.water.material.uniforms.uOrbFade.value).toBe(1);
   });
 
   it('follows the tub: water height, jet spots just above it, knob angles', () => {
@@ -152,6 +151,14 @@ describe('frame steps', () => {
 });
 
 describe('quality tiers', () => {
+  function reflector() {
+    let found = null;
+    world.vanityWall.group.traverse((object) => {
+      if (object.isReflector) found = object;
+    });
+    return found;
+  }
+
   it.each([
     [
       'through the chain, with the real mirror',
@@ -160,23 +167,21 @@ describe('quality tiers', () => {
       true,
     ],
     ['directly, at the floor', { bubbleScale: 0.4, sizeScale: 1.4, glowScale: 1 }, true, false],
-  ])('sets each object for a tier drawn %s', (_, row, direct, mirrorReal) => {
-    const calls = [];
-    const spy = (object, name) =>
-      vi.spyOn(object, name).mockImplementation((...args) => calls.push([name, ...args]));
-    spy(world.water, 'setLOD');
-    spy(world.bubbles, 'setSphereLOD');
-    spy(world.bubbles, 'setQuality');
-    spy(world.candles, 'setGlowScale');
-    spy(world.vanityWall, 'setMirrorReal');
+  ])('gives each object its share of a tier drawn %s', (_, row, direct, mirrorReal) => {
+    const { water, bubbles, candles } = world;
+    const flameBases = candles.flames.map((flame) => flame.base);
+    // from the other end first, so every share has to change
+    world.applyTier(
+      { bubbleScale: 0.7, sizeScale: 1.2, glowScale: 0.5 },
+      { direct: !direct, mirrorReal: !mirrorReal },
+    );
     world.applyTier(row, { direct, mirrorReal });
-    expect(calls).toEqual([
-      ['setLOD', direct],
-      ['setSphereLOD', direct],
-      ['setQuality', row.bubbleScale, row.sizeScale],
-      ['setGlowScale', row.glowScale],
-      ['setMirrorReal', mirrorReal],
-    ]);
+    expect([water.lodLow, bubbles.sphereLod]).toEqual([direct, direct]);
+    expect([bubbles.quality, bubbles.sizeScale]).toEqual([row.bubbleScale, row.sizeScale]);
+    candles.flames.forEach((flame, i) =>
+      expect(flame.base).toBeCloseTo(flameBases[i] * row.glowScale, 12),
+    );
+    expect(reflector().visible).toBe(mirrorReal);
   });
 });
 
