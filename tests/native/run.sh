@@ -120,6 +120,30 @@ find_window() {
   return 1
 }
 
+# wait_for_line <pattern> <file> <seconds>: until a line of <file> matches
+wait_for_line() {
+  local deadline=$((SECONDS + $3))
+  until grep -q -- "$1" "$2" 2>/dev/null; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# wait_for_writers_gone <file>...: until no process has any of the files open (up to 10 s),
+# so what the app's children still write has arrived
+wait_for_writers_gone() {
+  local deadline=$((SECONDS + 10)) file open
+  while ((SECONDS < deadline)); do
+    open=""
+    for file in "$@"; do
+      find /proc/[0-9]*/fd -lname "$file" 2>/dev/null | grep -q . && open=1
+    done
+    [[ -z $open ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # stop_app: ends the app the hard way and waits until it is gone
 stop_app() {
   [[ -n $APP_PID ]] || return 0
@@ -205,16 +229,18 @@ mapped_toplevels() {
   echo "$n"
 }
 
-# right_click_adds_no_window <x> <y>: a real right click there maps no new window
+# right_click_adds_no_window <x> <y> <answered>: a real right click there maps no new
+# window. <answered> sends the app more input and returns once the app has shown
+# its answer to it, so the click has been dealt with and a menu would be mapped by then.
 right_click_adds_no_window() {
-  local before after
+  local before after answer=""
   before=$(mapped_toplevels)
   xdotool mousemove "$1" "$2" click 3
-  sleep 1.5
+  "$3" || answer="no answer to the input sent after it; "
   after=$(mapped_toplevels)
   xdotool key Escape
-  echo "mapped top-level windows: $before before the right click, $after after"
-  ((after == before))
+  echo "${answer:-}mapped top-level windows: $before before the right click, $after after"
+  [[ -z ${answer:-} ]] && ((after == before))
 }
 
 # ---- pixels ----------------------------------------------------------------
@@ -320,9 +346,23 @@ wait_for_scene() {
   return 1
 }
 
+# hint_shows_after_h: presses H and waits up to 20 s for the help hint's gold words at the
+# top right of the page
+hint_shows_after_h() {
+  local shot="$WORK/hint.png" area="440x220+$((WIN_X + WIN_W - 440))+$((WIN_Y))" deadline=$((SECONDS + 20))
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+  xdotool key h
+  while ((SECONDS < deadline)); do
+    import -window root "$shot" 2>/dev/null
+    (($(count_pixels "$shot" "$area" gold) > 600)) && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 check_right_click_opens_no_menu() {
   # On the VICTORY button: the canvas cancels the event itself, the overlay not.
-  right_click_adds_no_window "$((WIN_X + WIN_W / 2))" "$((WIN_Y + WIN_H - 50))" &&
+  right_click_adds_no_window "$((WIN_X + WIN_W / 2))" "$((WIN_Y + WIN_H - 50))" hint_shows_after_h &&
     kill -0 "$APP_PID"
 }
 
@@ -338,8 +378,8 @@ check_scene_returns_after_page_process_dies() {
 }
 
 check_app_runs_on_after_page_process_died() {
-  sleep 2
-  kill -0 "$APP_PID" && grep -q 'loading the page again' "$WORK/app-crash.err"
+  # the scene is back (the check before); the host said why, and runs on
+  wait_for_line 'loading the page again' "$WORK/app-crash.err" 10 && kill -0 "$APP_PID"
 }
 
 # ---- the sandbox, one instance, the renderer variable -----------------------------
@@ -461,26 +501,43 @@ check_page_asked_reload_refused() {
   echo "page loads: $loads, $(probe_value "$PROBE_LOG" page-loads)"
   ((loads == 1)) && [[ $(probe_value "$PROBE_LOG" page-loads) == 1 ]]
 }
-probe_loads() { # how often the probe page has started in this session
-  cat "$WORK/probe.out" "$WORK/probe.err" 2>/dev/null | grep -c 'PROBE module-ran'
+probe_lines() { # probe_lines <pattern>: how many of this session's probe lines match
+  cat "$WORK/probe.out" "$WORK/probe.err" 2>/dev/null | grep -c -- "$1"
+}
+probe_loads() { probe_lines 'PROBE module-ran'; } # how often the probe page has started
+# probe_answers_key_z: types z and waits up to 20 s for the probe's line for it, which
+# the page writes after a round trip to the host: whatever the input before asked the
+# host for has been decided by then
+probe_answers_key_z() {
+  local before
+  before=$(probe_lines 'PROBE key "z"')
+  xdotool windowfocus --sync "$PROBE_WINDOW" 2>/dev/null
+  xdotool key z
+  for _ in $(seq 1 200); do
+    (($(probe_lines 'PROBE key "z"') > before)) && return 0
+    sleep 0.1
+  done
+  return 1
 }
 check_reload_and_back_keys_do_nothing() {
-  # F5, Ctrl+R, Alt+Left, Backspace and the like typed into the window: no new load
-  local key before after
+  # F5, Ctrl+R, Alt+Left, Backspace and the like typed into the window: the page never
+  # starts to leave, and no new load
+  local key before leaving after
   before=$(probe_loads)
+  leaving=$(probe_lines 'PROBE leaving')
   xdotool mousemove "$((WIN_X + 200))" "$((WIN_Y + 200))" click 1
   xdotool windowfocus --sync "$PROBE_WINDOW" 2>/dev/null
   for key in F5 ctrl+r alt+Left BackSpace ctrl+F5 shift+F5 alt+Right; do
     xdotool key "$key"
-    sleep 0.3
   done
-  sleep 3
+  probe_answers_key_z || { echo "the page did not answer the keys"; return 1; }
   after=$(probe_loads)
-  echo "page loads: $before before the keys, $after after"
-  ((after == before)) && kill -0 "$APP_PID"
+  echo "page loads: $before before the keys, $after after; leaving lines $leaving, then $(probe_lines 'PROBE leaving')"
+  ((after == before && $(probe_lines 'PROBE leaving') == leaving)) && kill -0 "$APP_PID"
 }
 check_right_click_on_page_opens_no_menu() {
-  right_click_adds_no_window "$((WIN_X + 300))" "$((WIN_Y + 300))" && kill -0 "$APP_PID"
+  right_click_adds_no_window "$((WIN_X + 300))" "$((WIN_Y + 300))" probe_answers_key_z &&
+    kill -0 "$APP_PID"
 }
 check_message_page_after_three_quick_crashes() {
   # Before each further kill the page has started again: killing a page process
@@ -505,9 +562,14 @@ check_message_page_after_three_quick_crashes() {
   (($(count_pixels "$shot" "$area" blue) > 2000))
 }
 check_app_runs_on_after_giving_up() {
-  # the message stays; the app neither retries nor exits by itself
-  sleep 3
-  kill -0 "$APP_PID" && grep -q 'showing the message page' "$WORK/probe.err"
+  # the host says it gave up; the message stays (a fresh picture), the page is not
+  # started again and the app runs on
+  local shot="$ARTIFACTS/probe-message-stays.png" area="${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}" loads
+  loads=$(probe_loads)
+  wait_for_line 'showing the message page' "$WORK/probe.err" 10 || { echo "no line about the message page"; return 1; }
+  import -window root "$shot" 2>/dev/null
+  echo "blue pixels $(count_pixels "$shot" "$area" blue), page loads $loads then $(probe_loads)"
+  (($(count_pixels "$shot" "$area" blue) > 2000 && $(probe_loads) == loads)) && kill -0 "$APP_PID"
 }
 
 check_local_storage_persists() {
@@ -560,8 +622,12 @@ if WINDOW=$(find_window); then
   # keep the picture
   SHOT="$ARTIFACTS/app.png"
   wait_for_scene "$SHOT" $((SECONDS + 60))
-  sleep 2 # let the scene settle for checks that look at it
-  import -window root "$SHOT" 2>/dev/null
+  # and until the quality chip and the page's dark background show too (up to 20 s)
+  for _ in $(seq 1 100); do
+    check_quality_chip >/dev/null && check_styled_page_background >/dev/null && break
+    sleep 0.2
+    import -window root "$SHOT" 2>/dev/null
+  done
   for check in "${APP_CHECKS[@]}"; do run_check "$check"; done
   for check in "${SANDBOX_CHECKS[@]}"; do run_check "$check"; done
   # last: it may leave the overlay changed
@@ -569,7 +635,8 @@ if WINDOW=$(find_window); then
 
   close_and_wait "$WINDOW"
   status=$?
-  sleep 2 # anything a child process would still write arrives now
+  # anything a child process would still write has arrived once none has the files open
+  wait_for_writers_gone "$WORK/app.out" "$WORK/app.err"
   cp "$WORK/app.out" "$ARTIFACTS/app.out"
   cp "$WORK/app.err" "$ARTIFACTS/app.err"
   report closing_the_window_exits_0 "$((status != 0))" "exit status $status"

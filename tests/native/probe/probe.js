@@ -7,6 +7,18 @@ document.addEventListener('securitypolicyviolation', (event) => {
   violations.push(event.effectiveDirective || event.violatedDirective);
 });
 
+// What the native tests send by hand: a page that starts to leave says so at once,
+// and each key is reported after a round trip to the host, so that its line
+// comes after anything the key (or input before it) asked the host to decide.
+window.addEventListener('beforeunload', () => report('leaving', true));
+window.addEventListener('keydown', (event) => {
+  setTimeout(() => {
+    fetch('probe.js', { cache: 'no-store' })
+      .catch(() => null)
+      .then(() => report('key', event.key));
+  });
+});
+
 report('module-ran', true);
 // The page steers from gamepads through this; WebKitGTK offers it when built with libmanette.
 report('gamepad-api', typeof navigator.getGamepads === 'function');
