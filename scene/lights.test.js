@@ -1,51 +1,60 @@
-import { Color, Scene } from 'three';
+import { Color, Scene, Vector3 } from 'three';
 import { describe, expect, it } from 'vitest';
-import { applyHeatLights, applyPartyLights, createLights } from './lights.js';
+import { TUB_RADIUS, WATER_BASE_Y, WATER_DEPTH } from './constants.js';
+import { applyHeatLights, applyPartyLights, createLights, setFloorLights } from './lights.js';
 
 describe('createLights', () => {
-  it('adds the nine lights in order with their colours, intensities and positions', () => {
+  it('adds every light it hands back to the scene once, and the key light its target', () => {
     const scene = new Scene();
-    const l = createLights(scene);
-    const rows = [
-      [l.keyLight, 0xffd9a8, 2.4, [3.5, 6.5, 4.5]],
-      [l.warmLight, 0xffc080, 40, [0.4, 4.4, 2.6]],
-      [l.amberLight, 0xff9a4d, 1.5, [-2.4, 1.3, 1.3]],
-      [l.coolLight, 0x5a7cff, 18, [-4, 2.4, 2.5]],
-      [l.rimLight, 0x89f0ff, 20, [6, 3.6, -4.2]],
-      [l.ambientLight, 0x39415a, 1.15, null],
-      [l.zoomLight, 0x5a6a80, 0, null],
-      [l.partyLightA, 0xff4477, 0, [-2.6, 3.2, 0.5]],
-      [l.partyLightB, 0x44ffcc, 0, [2.6, 3.2, -1.2]],
-    ];
-    for (const [light, color, intensity, position] of rows) {
-      expect(light.color.getHex()).toBe(color);
-      expect(light.intensity).toBe(intensity);
-      if (position) expect(light.position.toArray()).toEqual(position);
-    }
-    expect(l.zoomLight.groundColor.getHex()).toBe(0x2a1c10);
-    expect(scene.children).toEqual([
-      l.keyLight,
-      l.keyLight.target,
-      ...rows.slice(1).map((r) => r[0]),
-    ]);
-    expect(l.amberLight.distance).toBe(9);
-    expect(l.warmLight.distance).toBe(0);
-    expect(l.partyLightB.decay).toBe(2);
+    const lights = Object.values(createLights(scene));
+    const keyLight = lights.find((light) => light.isDirectionalLight);
+    const expected = [...lights, keyLight.target];
+    expect(new Set(scene.children)).toEqual(new Set(expected));
+    expect(scene.children.length).toBe(expected.length);
   });
 
-  it('lets only the key light cast shadows, with its shadow camera and biases', () => {
+  it('lets only the key light cast shadows, over the tub and the floor around it', () => {
     const l = createLights(new Scene());
     const casters = Object.values(l).filter((light) => light.castShadow);
     expect(casters).toEqual([l.keyLight]);
-    const { shadow } = l.keyLight;
-    const cam = shadow.camera;
-    expect([shadow.mapSize.x, shadow.mapSize.y]).toEqual([1024, 1024]);
-    expect([cam.left, cam.right, cam.top, cam.bottom, cam.near, cam.far]).toEqual([
-      -5, 5, 5, -5, 1, 18,
-    ]);
-    expect(shadow.normalBias).toBe(0.03);
-    expect(shadow.bias).toBe(-0.0004);
-    expect(l.keyLight.target.position.toArray()).toEqual([0, 0, 0]);
+    l.keyLight.updateMatrixWorld(true);
+    l.keyLight.target.updateMatrixWorld(true);
+    l.keyLight.shadow.updateMatrices(l.keyLight);
+    const { camera } = l.keyLight.shadow;
+    const point = new Vector3();
+    const top = WATER_BASE_Y + WATER_DEPTH + 0.5;
+    // the benches and the floor's candles stand within this reach of the tub's axis
+    const reach = TUB_RADIUS + 2.5;
+    for (let step = 0; step < 16; step++) {
+      const angle = (step / 16) * 2 * Math.PI;
+      for (const radius of [0, TUB_RADIUS, reach]) {
+        for (const y of [0, top]) {
+          point.set(radius * Math.cos(angle), y, radius * Math.sin(angle)).project(camera);
+          const inside = [point.x, point.y, point.z].every((v) => Math.abs(v) < 1);
+          expect(inside, `${radius}, ${y} at ${angle.toFixed(2)}`).toBe(true);
+        }
+      }
+    }
+  });
+
+  it('builds the lights as a cold, dark tub shows them, so the first frame does not jump', () => {
+    const l = createLights(new Scene());
+    const built = Object.values(l).map((light) => [light.intensity, light.color.getHex()]);
+    applyHeatLights(l, 0);
+    applyPartyLights(l, 0, 0);
+    expect(Object.values(l).map((light) => [light.intensity, light.color.getHex()])).toEqual(built);
+    expect([l.partyLightA.intensity, l.partyLightB.intensity]).toEqual([0, 0]);
+  });
+});
+
+describe('setFloorLights', () => {
+  it('keeps the key light, the warm lamp, the cool fill and one party light, then gives all back', () => {
+    const l = createLights(new Scene());
+    setFloorLights(l, true);
+    const kept = Object.values(l).filter((light) => light.visible && !light.isAmbientLight);
+    expect(new Set(kept)).toEqual(new Set([l.keyLight, l.warmLight, l.coolLight, l.partyLightA]));
+    setFloorLights(l, false);
+    expect(Object.values(l).every((light) => light.visible)).toBe(true);
   });
 });
 
