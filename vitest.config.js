@@ -4,7 +4,10 @@ import { defineConfig } from 'vitest/config';
 // canvases that the procedural textures paint on.
 export default defineConfig({
   test: {
-    include: ['{app,input,state,page,scene,props,sound}/**/*.test.js', 'tests/unit/**/*.test.js'],
+    include: [
+      '{app,quality,renderer,input,state,page,scene,props,sound}/**/*.test.js',
+      'tests/unit/**/*.test.js',
+    ],
     setupFiles: ['tests/support/installCanvas.js'],
     environment: 'node',
   },

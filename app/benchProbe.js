@@ -14,7 +14,7 @@
 // worst, would a key press have waited for its readout.
 // The epoch time lets the bench measure launch → first scene without trusting how
 // quickly an engine forwards console lines.
-import { readStoredLevel } from './quality.js';
+import { readStoredLevel } from '../quality/qualityRules.js';
 
 const REPORT_INTERVAL_MS = 1000;
 const SWITCH_KEY = 'quentora.bench.switch';

@@ -7,7 +7,7 @@ import { wireHud } from '../page/Hud.js';
 import { LoadingView } from '../page/LoadingView.js';
 import { showStorageNote } from '../page/storageNote.js';
 import { SoundEngine } from '../sound/SoundEngine.js';
-import { ContextLoss } from './ContextLoss.js';
+import { ContextLoss } from '../renderer/ContextLoss.js';
 import { GamepadInput } from '../input/GamepadInput.js';
 import { DecorDrag } from '../input/DecorDrag.js';
 import { InputRouter } from '../input/InputRouter.js';
@@ -15,8 +15,8 @@ import { KeyboardInput } from '../input/KeyboardInput.js';
 import { PodGestures } from '../input/PodGestures.js';
 import { PointerGestures } from '../input/PointerGestures.js';
 import { OverlayFirst } from './OverlayFirst.js';
-import { ProgramWarmup } from './ProgramWarmup.js';
-import { QualityManager } from './QualityManager.js';
+import { ProgramWarmup } from '../quality/ProgramWarmup.js';
+import { QualityManager } from '../quality/QualityManager.js';
 import { Tub } from '../state/Tub.js';
 import { exposeBenchProbe, frameDrawn, watchStartStalls } from './benchProbe.js';
 import { ViewLayout } from './ViewLayout.js';
@@ -32,15 +32,15 @@ import {
   zoomLightIntensity,
 } from '../input/cameraRig.js';
 import { FrameClock, createFrameTiming, takeFrame } from './frameTiming.js';
-import { qualityTiers } from './quality.js';
-import { probeRenderer } from './probeRenderer.js';
+import { qualityTiers } from '../quality/qualityRules.js';
+import { probeRenderer } from '../renderer/probeRenderer.js';
 import {
   createCamera,
   createComposer,
   createEnvironment,
   createRenderer,
   createScene,
-} from './renderSetup.js';
+} from '../renderer/renderSetup.js';
 
 /** Local storage, or null where the page may not use it. */
 function pageStorage() {

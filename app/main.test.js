@@ -18,11 +18,11 @@ function record(name) {
   return () => h.log.push(name);
 }
 
-vi.mock('./probeRenderer.js', () => ({
+vi.mock('../renderer/probeRenderer.js', () => ({
   probeRenderer: () => ({ software: h.software, rendererName: 'test', caveatRefused: false }),
 }));
 
-vi.mock('./renderSetup.js', () => ({
+vi.mock('../renderer/renderSetup.js', () => ({
   createRenderer(width, height, profile) {
     if (h.failRenderer) throw new Error('no WebGL');
     h.log.push('renderer');

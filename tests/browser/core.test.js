@@ -9,7 +9,7 @@ import {
   waitForConsole,
 } from './harness.js';
 import { stageBrightnessSpread } from './stageLook.js';
-import { FLOOR_TIER, qualityLine, qualityTiers } from '../../app/quality.js';
+import { FLOOR_TIER, qualityLine, qualityTiers } from '../../quality/qualityRules.js';
 
 const session = useBrowserSession();
 

@@ -10,7 +10,7 @@ import {
   sampleFrame,
   steppedLevel,
   writeStoredLevel,
-} from './quality.js';
+} from './qualityRules.js';
 import {
   createResolution,
   judgeFrameTime,

@@ -8,7 +8,7 @@ import {
   qualityTiers,
   readStoredLevel,
   sampleFrame,
-} from './quality.js';
+} from './qualityRules.js';
 
 function storageWith(value) {
   return { getItem: (key) => (key === 'quentora.quality' ? value : null) };

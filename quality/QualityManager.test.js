@@ -1,8 +1,8 @@
 import { Mesh, MeshBasicMaterial, MeshStandardMaterial, Scene } from 'three';
 import { describe, expect, it } from 'vitest';
-import { createFrameTiming } from './frameTiming.js';
+import { createFrameTiming } from '../app/frameTiming.js';
 import { QualityManager } from './QualityManager.js';
-import { qualityTiers } from './quality.js';
+import { qualityTiers } from './qualityRules.js';
 
 /** Light fakes of the handles a tier touches, recording what happens to them. */
 function fixture({ stored = null, dpr = 1, software = false } = {}) {
