@@ -1,7 +1,9 @@
 // Lint for the page, its tests and the tools. Beyond the recommended rules it keeps the
 // rooms in their floors, by folder: imports run only downwards. app on top imports the
-// rest; input imports state and the pods' rules in props; page imports only state; props
-// imports scene and state; scene, sound and state import none of the others. And the pure
+// rest; quality (the level policy, the tiers, the warm-up) imports scene; renderer (its
+// set-up, profile and context loss) imports the camera's layout from input; input imports
+// state and the pods' rules in props; page imports only state; props imports scene and
+// state; scene, sound and state import none of the others. And the pure
 // modules stay free of three.js and the DOM, so Node tests reach them directly.
 import js from '@eslint/js';
 import globals from 'globals';
@@ -13,9 +15,8 @@ const PURE_RULES = [
   'state/**/*.js',
   '**/*Rules.js',
   'input/cameraRig.js',
-  'app/quality.js',
   'app/frameTiming.js',
-  'app/rendererProfile.js',
+  'renderer/rendererProfile.js',
   'scene/constants.js',
 ];
 
@@ -24,14 +25,17 @@ const DOM_GLOBALS = ['window', 'document', 'navigator', 'localStorage', 'HTMLEle
 );
 
 /** Each room, and the rooms above or beside it that it must not import. */
+const UPSTAIRS = ['app', 'quality', 'renderer'];
 const FLOORS = [
   ['app', []],
-  ['state', ['app', 'input', 'page', 'props', 'scene', 'sound']],
-  ['scene', ['app', 'input', 'page', 'props', 'sound', 'state']],
-  ['props', ['app', 'input', 'page', 'sound']],
-  ['input', ['app', 'page']],
-  ['page', ['app', 'input', 'props', 'scene']],
-  ['sound', ['app', 'input', 'page', 'props', 'scene', 'state']],
+  ['quality', ['app', 'renderer', 'input', 'page', 'props', 'sound', 'state']],
+  ['renderer', ['app', 'quality', 'page', 'props', 'sound', 'state']],
+  ['state', [...UPSTAIRS, 'input', 'page', 'props', 'scene', 'sound']],
+  ['scene', [...UPSTAIRS, 'input', 'page', 'props', 'sound', 'state']],
+  ['props', [...UPSTAIRS, 'input', 'page', 'sound']],
+  ['input', [...UPSTAIRS, 'page']],
+  ['page', [...UPSTAIRS, 'input', 'props', 'scene']],
+  ['sound', [...UPSTAIRS, 'input', 'page', 'props', 'scene', 'state']],
 ];
 
 const NO_THREE = { group: ['three', 'three/*'], message: 'Pure rules stay free of three.js.' };
