@@ -121,6 +121,31 @@ function watchResolution(page) {
   });
 }
 
+/**
+ * Makes every display frame at least `extraMs` longer on the clock the page reads
+ * (`performance.now` and the frame stamps) than it really took, installed before the
+ * page's script runs. Time still flows within a frame, so a warm-up keeps its budget; only
+ * the frame rate the page measures drops, on a quick machine as on a slow one.
+ */
+function slowFrameClock(page, extraMs) {
+  return page.addInitScript((frameMs) => {
+    const realNow = performance.now.bind(performance);
+    const requestFrame = window.requestAnimationFrame.bind(window);
+    let offset = 0;
+    let frameStamp = -1;
+    performance.now = () => realNow() + offset;
+    window.requestAnimationFrame = (callback) =>
+      requestFrame((stamp) => {
+        // Callbacks of one frame share its stamp; the clock jumps once per frame.
+        if (stamp !== frameStamp) {
+          frameStamp = stamp;
+          offset += frameMs;
+        }
+        callback(stamp + offset);
+      });
+  }, extraMs);
+}
+
 const canvasWidth = (page) => page.evaluate(() => document.querySelector('#stage canvas').width);
 
 describe('on a software rasteriser', () => {
@@ -147,7 +172,9 @@ describe('on a software rasteriser', () => {
   it(
     'a quality change, and the downgrade back to the floor, never leave the stage blank',
     async () => {
-      await withPage(session, { width: 1280, height: 800 }, async ({ page, consoleLines }) => {
+      // every frame takes over 100 ms on the page's clock: under 10 a second at any tier
+      const options = { width: 1280, height: 800, beforeGoto: (page) => slowFrameClock(page, 100) };
+      await withPage(session, options, async ({ page, consoleLines }) => {
         const tiers = () =>
           consoleLines
             .filter((l) => QUALITY_LINE.test(l.text))
@@ -163,9 +190,8 @@ describe('on a software rasteriser', () => {
         // (how far it has got by now depends on how quick the compiles are).
         const tierBar = page.locator('#tierProgress');
         await tierBar.waitFor({ state: 'visible' });
-        // Too slow here, "high" goes down to tier 3 and then to the floor again; every
-        // picture on the way, each new tier's programs compiled behind the last one, shows
-        // the scene.
+        // That slow, "high" goes down to tier 3 and then to the floor again; every picture
+        // on the way, each new tier's programs compiled behind the last one, shows the scene.
         const widths = new Set();
         const spreads = [];
         const backAtFloor = () => tiers().length > 2 && tiers().at(-1) === 4;
