@@ -30,15 +30,14 @@ export class OverlayFirst {
     if (this.enabled) this.pending = true;
   }
 
-  /** Whether this display frame may draw (or compile for a draw); false once after a request. */
-  mayDraw() {
-    if (this.pending && !this.skippedLast) {
-      this.pending = false;
-      this.skippedLast = true;
-      return false;
-    }
+  /**
+   * Hands this display frame to the overlay when a request waits: true once after a request,
+   * and the frame then neither draws nor compiles. Never two frames in a row.
+   */
+  consumeFrame() {
+    const takes = this.pending && !this.skippedLast;
     this.pending = false;
-    this.skippedLast = false;
-    return true;
+    this.skippedLast = takes;
+    return takes;
   }
 }

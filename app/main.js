@@ -15,6 +15,7 @@ import { KeyboardInput } from '../input/KeyboardInput.js';
 import { PodGestures } from '../input/PodGestures.js';
 import { PointerGestures } from '../input/PointerGestures.js';
 import { OverlayFirst } from './OverlayFirst.js';
+import { DrawGate } from './DrawGate.js';
 import { ProgramWarmup } from '../quality/ProgramWarmup.js';
 import { QualityManager } from '../quality/QualityManager.js';
 import { Tub } from '../state/Tub.js';
@@ -204,14 +205,12 @@ if (import.meta.env.MODE === 'bench') exposeBenchProbe(renderer, camera, rendere
 // The first tier, from the stored level.
 quality.start();
 
-let firstFrameDrawn = false;
+// A press's overlay change is painted first, before any drawing or compiling; a new tier's
+// programs are compiled behind the last picture, with their progress shown; only frames
+// that draw are judged.
+const drawGate = new DrawGate({ overlayFirst, contextLoss, quality, loading });
 
-/** Whether the tier's programs are ready; if not, compiles some and shows how far it got. */
-function tierReady() {
-  if (quality.readyToDraw()) return true;
-  loading.compiling(quality.compileProgress);
-  return false;
-}
+let firstFrameDrawn = false;
 
 /** One display frame: throttle, advance everything with one capped step, draw. */
 function frame() {
@@ -231,15 +230,7 @@ function frame() {
   if (!input.isOrbiting()) stepCameraInertia(cameraRig, dt);
   smoothCamera(cameraRig, dt);
   placeCamera(cameraRig, camera, LOOK_TARGET);
-  if (contextLoss.lost) return;
-  // A press's overlay change is painted first, before any drawing or compiling; a new
-  // tier's programs are compiled behind the last picture, with their progress shown.
-  // Undrawn frames are not judged.
-  if (!overlayFirst.mayDraw() || !tierReady()) return;
-  if (contextLoss.judgesFrame()) quality.sample(raw);
-  // A tier the judgement has just applied is compiled before it draws, too.
-  if (!tierReady()) return;
-  quality.commitPixelRatio();
+  if (!drawGate.step(raw)) return;
   // Through the post-processing chain, or directly at the lowest tiers.
   if (quality.usesComposer) composer.render(dt);
   else renderer.render(scene, camera);

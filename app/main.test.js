@@ -482,7 +482,7 @@ describe('on a software rasteriser', () => {
     h.software = true;
     await startPage();
     displayFrame(0);
-    const ready = vi.spyOn(h.objects.quality, 'readyToDraw');
+    const ready = vi.spyOn(h.objects.quality, 'stepPreparation');
     h.objects['document.keydown']();
     displayFrame(50);
     expect(ready).not.toHaveBeenCalled();

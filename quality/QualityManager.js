@@ -153,11 +153,11 @@ export class QualityManager {
   }
 
   /**
-   * Called by each processed frame before it draws: answers whether it may draw. While the
-   * tier's programs are still being compiled it compiles some and answers false, so the
-   * canvas keeps its last picture.
+   * One step toward drawing the tier in force, taken by each frame that would draw: makes its
+   * environment or compiles some of its programs, and answers false while it did, so the
+   * canvas keeps its last picture; true once the tier is ready to draw.
    */
-  readyToDraw() {
+  stepPreparation() {
     // A tier above the floor may first need its environment made: a frame of its own.
     if (this.world.prepareEnvironment()) return false;
     if (this.warmup.done) return true;
@@ -295,11 +295,15 @@ export class QualityManager {
     if (this.software) this.warmup.start(!this.usesComposer, { onCanvas: true });
   }
 
-  /** One processed frame for the frame-rate window (its own capped delta). */
+  /**
+   * Feeds one drawn frame to the frame-rate window (its own capped delta); true when the
+   * judgement lowered the tier, whose preparation then starts with the next frame.
+   */
   sample(rawDelta) {
-    if (this.idle) return;
-    if (sampleFrame(this.sampler, rawDelta, this.clock.elapsedTime, this.appliedTier)) {
-      this.applyTier(this.effectiveTier());
-    }
+    if (this.idle) return false;
+    if (!sampleFrame(this.sampler, rawDelta, this.clock.elapsedTime, this.appliedTier))
+      return false;
+    this.applyTier(this.effectiveTier());
+    return true;
   }
 }

@@ -374,15 +374,15 @@ describe('on a software rasteriser', () => {
     const f = fixture({ software: true });
     f.manager.start();
     expect(f.renderer.pr).toBe(1); // not yet: a new ratio would clear the canvas
-    expect([f.manager.readyToDraw(), f.manager.readyToDraw()]).toEqual([false, false]);
+    expect([f.manager.stepPreparation(), f.manager.stepPreparation()]).toEqual([false, false]);
     expect(f.calls.filter(([name]) => name === 'warmup.step')).toHaveLength(2);
-    expect(f.manager.readyToDraw()).toBe(true);
+    expect(f.manager.stepPreparation()).toBe(true);
     expect(f.renderer.pr).toBe(1); // only a frame that draws sets it
     f.manager.commitPixelRatio();
     expect(f.renderer.pr).toBe(0.4);
     expect(f.resolution.x).toBeCloseTo(1 / 400, 12);
     f.calls.length = 0;
-    expect(f.manager.readyToDraw()).toBe(true);
+    expect(f.manager.stepPreparation()).toBe(true);
     f.manager.commitPixelRatio();
     expect(f.calls).toEqual([]);
   });
@@ -396,7 +396,7 @@ describe('on a software rasteriser', () => {
     (_, press, level, direct) => {
       const f = fixture({ stored: 'medium', software: true });
       f.manager.start();
-      while (!f.manager.readyToDraw());
+      while (!f.manager.stepPreparation());
       const heard = [];
       f.manager.onLevelChange(() => heard.push(f.manager.qualityLevel));
       f.calls.length = 0;
@@ -405,23 +405,23 @@ describe('on a software rasteriser', () => {
       // the last picture stays on the canvas: the warm-up draws elsewhere
       expect(f.calls).toContainEqual(['warmup.start', direct, 'off it']);
       expect(f.calls.some(([name]) => name === 'renderer.pr')).toBe(false);
-      expect(f.manager.readyToDraw()).toBe(false);
+      expect(f.manager.stepPreparation()).toBe(false);
     },
   );
 
   it('leaving the floor gives the environment a frame of its own before the warm-up', () => {
     const f = fixture({ stored: 'medium', software: true });
     f.manager.start();
-    while (!f.manager.readyToDraw());
+    while (!f.manager.stepPreparation());
     f.world.environmentMissing = true;
     f.calls.length = 0;
     f.manager.onSetQuality('high');
     expect(f.calls).not.toContainEqual(['world.environment']); // not in the press
-    expect(f.manager.readyToDraw()).toBe(false);
+    expect(f.manager.stepPreparation()).toBe(false);
     expect(
       f.calls.filter(([name]) => name.startsWith('warmup.step') || name === 'world.environment'),
     ).toEqual([['world.environment']]);
-    expect(f.manager.readyToDraw()).toBe(false);
+    expect(f.manager.stepPreparation()).toBe(false);
     expect(f.calls.at(-1)).toEqual(['warmup.step']);
   });
 
@@ -445,10 +445,10 @@ describe('on a software rasteriser', () => {
     f.manager.start();
     expect(f.renderer.pr).toBe(1);
     expect(f.calls.some(([name]) => name.startsWith('warmup'))).toBe(false);
-    expect(f.manager.readyToDraw()).toBe(true);
+    expect(f.manager.stepPreparation()).toBe(true);
     f.manager.onSetQuality('medium');
     expect(f.renderer.pr).toBe(0.9);
-    expect(f.manager.readyToDraw()).toBe(true);
+    expect(f.manager.stepPreparation()).toBe(true);
   });
 });
 
@@ -459,7 +459,7 @@ describe('on a software rasteriser', () => {
 function drawFrames(f, count, frameSeconds) {
   for (let i = 0; i < count; i++) {
     f.manager.noteDisplayFrame(frameSeconds);
-    if (f.manager.readyToDraw()) f.manager.commitPixelRatio();
+    if (f.manager.stepPreparation()) f.manager.commitPixelRatio();
   }
 }
 
@@ -540,8 +540,8 @@ describe('a restored WebGL context', () => {
     f.manager.contextRestored();
     // as at the start: the canvas holds no picture, the warm-up draws on it
     expect(f.calls).toEqual([['warmup.start', true, 'on the canvas']]);
-    expect([f.manager.readyToDraw(), f.manager.readyToDraw()]).toEqual([false, false]);
-    expect(f.manager.readyToDraw()).toBe(true);
+    expect([f.manager.stepPreparation(), f.manager.stepPreparation()]).toEqual([false, false]);
+    expect(f.manager.stepPreparation()).toBe(true);
     f.manager.commitPixelRatio();
     // the frames that upload the scene again, and the window before the loss, do not count
     drawFrames(f, 10, 1);
@@ -553,6 +553,6 @@ describe('a restored WebGL context', () => {
     f.manager.start();
     f.manager.contextRestored();
     expect(f.calls.some(([name]) => name.startsWith('warmup'))).toBe(false);
-    expect(f.manager.readyToDraw()).toBe(true);
+    expect(f.manager.stepPreparation()).toBe(true);
   });
 });

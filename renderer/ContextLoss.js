@@ -77,11 +77,14 @@ export class ContextLoss {
     if (world.environment === gone) world.environment = fresh;
   }
 
-  /** Whether this processed frame's timing may feed the frame-rate judgement. */
-  judgesFrame() {
-    if (this.lost) return false;
-    if (this.settleLeft === 0) return true;
+  /**
+   * Spends one of the settling frames after a return on this drawn frame: true when it took
+   * one (or the context is lost), so the frame's timing must not feed the judgement.
+   */
+  consumeSettleFrame() {
+    if (this.lost) return true;
+    if (this.settleLeft === 0) return false;
     this.settleLeft -= 1;
-    return false;
+    return true;
   }
 }

@@ -29,7 +29,7 @@ function restoreContext() {
 
 /** Which of the next n processed frames the frame-rate judgement may see. */
 function judged(n) {
-  return Array.from({ length: n }, () => loss.judgesFrame());
+  return Array.from({ length: n }, () => !loss.consumeSettleFrame());
 }
 
 beforeEach(() => {
