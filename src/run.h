@@ -15,8 +15,7 @@
 namespace quentora {
 
 inline constexpr char kContextThreadName[] = "gen-ctx-builder";
-// A thread of its own, so the context is built on a stack of a known 8 MiB whatever
-// `ulimit -s` gave the main thread: start-up runs the same in every environment.
+// A thread of its own gives the context a known 8 MiB stack, whatever `ulimit -s` says.
 inline constexpr std::size_t kContextThreadStackSize = 8 * 1024 * 1024;
 
 // Returns once the window has closed normally; every failure ends the process
