@@ -40,7 +40,7 @@ test: setup-test build
 # ESLint (layering rules included), Prettier and clang-format over every source we write.
 lint:
 	npx eslint .
-	npx prettier --check app quality renderer input state page scene props sound tests tools '*.js'
+	npx prettier --check measure app quality renderer input state page scene props sound tests tools '*.js'
 	clang-format --dry-run -Werror $$(git ls-files '*.cc' '*.h')
 
 test-cpp:

@@ -1,10 +1,11 @@
 // Lint for the page, its tests and the tools. Beyond the recommended rules it keeps the
-// rooms in their floors, by folder: imports run only downwards. app on top imports the
-// rest; quality (the level policy, the tiers, the warm-up) imports scene; renderer (its
-// set-up, profile and context loss) imports the camera's layout from input; input imports
-// state and the pods' rules in props; page imports only state; props imports scene and
-// state; scene, sound and state import none of the others. And the pure
-// modules stay free of three.js and the DOM, so Node tests reach them directly.
+// rooms in their floors, by folder: imports run only downwards. measure (the bench build's
+// meter) stands on top, where nothing of the page imports it; app imports the rest below;
+// quality (the level policy, the tiers, the warm-up) imports scene; renderer (its set-up,
+// profile and context loss) imports the camera's layout from input; input imports state
+// and the pods' rules in props; page imports only state; props imports scene and state;
+// scene, sound and state import none of the others. And the pure modules stay free of
+// three.js and the DOM, so Node tests reach them directly.
 import js from '@eslint/js';
 import globals from 'globals';
 
@@ -17,6 +18,7 @@ const PURE_RULES = [
   'input/cameraRig.js',
   'app/frameTiming.js',
   'renderer/rendererProfile.js',
+  'measure/benchLines.js',
   'scene/constants.js',
 ];
 
@@ -25,11 +27,12 @@ const DOM_GLOBALS = ['window', 'document', 'navigator', 'localStorage', 'HTMLEle
 );
 
 /** Each room, and the rooms above or beside it that it must not import. */
-const UPSTAIRS = ['app', 'quality', 'renderer'];
+const UPSTAIRS = ['measure', 'app', 'quality', 'renderer'];
 const FLOORS = [
-  ['app', []],
-  ['quality', ['app', 'renderer', 'input', 'page', 'props', 'sound', 'state']],
-  ['renderer', ['app', 'quality', 'page', 'props', 'sound', 'state']],
+  ['measure', []],
+  ['app', ['measure']],
+  ['quality', ['measure', 'app', 'renderer', 'input', 'page', 'props', 'sound', 'state']],
+  ['renderer', ['measure', 'app', 'quality', 'page', 'props', 'sound', 'state']],
   ['state', [...UPSTAIRS, 'input', 'page', 'props', 'scene', 'sound']],
   ['scene', [...UPSTAIRS, 'input', 'page', 'props', 'sound', 'state']],
   ['props', [...UPSTAIRS, 'input', 'page', 'sound']],

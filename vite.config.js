@@ -1,11 +1,28 @@
+import { resolve } from 'node:path';
 import { defineConfig } from 'vite';
+
+const SHIPPED_HOOK = resolve(import.meta.dirname, 'app/benchHook.js');
+const BENCH_HOOK = resolve(import.meta.dirname, 'measure/benchHook.js');
+
+/** The bench build (`--mode bench`) hooks the meter of measure/ into the start-up. */
+function benchMeter() {
+  return {
+    name: 'quentora-bench-meter',
+    enforce: 'pre',
+    async resolveId(source, importer, options) {
+      const found = await this.resolve(source, importer, { ...options, skipSelf: true });
+      return found?.id === SHIPPED_HOOK ? BENCH_HOOK : null;
+    },
+  };
+}
 
 // The page is served from a custom scheme by the desktop host, so every reference
 // is relative and the whole script (three.js included) is one module file.
-export default defineConfig({
+export default defineConfig(({ mode }) => ({
   root: 'page',
   base: './',
   publicDir: 'public',
+  plugins: mode === 'bench' ? [benchMeter()] : [],
   build: {
     outDir: '../dist',
     emptyOutDir: true,
@@ -19,4 +36,4 @@ export default defineConfig({
       },
     },
   },
-});
+}));

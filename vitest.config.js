@@ -5,7 +5,7 @@ import { defineConfig } from 'vitest/config';
 export default defineConfig({
   test: {
     include: [
-      '{app,quality,renderer,input,state,page,scene,props,sound}/**/*.test.js',
+      '{measure,app,quality,renderer,input,state,page,scene,props,sound}/**/*.test.js',
       'tests/unit/**/*.test.js',
     ],
     setupFiles: ['tests/support/installCanvas.js'],

@@ -19,7 +19,7 @@ import { DrawGate } from './DrawGate.js';
 import { ProgramWarmup } from '../quality/ProgramWarmup.js';
 import { QualityManager } from '../quality/QualityManager.js';
 import { Tub } from '../state/Tub.js';
-import { exposeBenchProbe, frameDrawn, watchStartStalls } from './benchProbe.js';
+import { benchHook } from './benchHook.js';
 import { ViewLayout } from './ViewLayout.js';
 import { World } from './World.js';
 import {
@@ -52,7 +52,7 @@ function pageStorage() {
   }
 }
 
-if (import.meta.env.MODE === 'bench') watchStartStalls();
+benchHook.scriptStarted();
 
 // The indicator shows until the first picture, filling as its programs are compiled.
 const loading = new LoadingView(document);
@@ -200,7 +200,7 @@ const contextLoss = new ContextLoss({
   },
 });
 contextLoss.start();
-if (import.meta.env.MODE === 'bench') exposeBenchProbe(renderer, camera, rendererProfile, scene);
+benchHook.sceneBuilt({ renderer, camera, rendererProfile, scene });
 
 // The first tier, from the stored level.
 quality.start();
@@ -234,7 +234,7 @@ function frame() {
   // Through the post-processing chain, or directly at the lowest tiers.
   if (quality.usesComposer) composer.render(dt);
   else renderer.render(scene, camera);
-  if (import.meta.env.MODE === 'bench') frameDrawn(quality);
+  benchHook.frameDrawn(quality);
   loading.drawn();
   if (!firstFrameDrawn) {
     firstFrameDrawn = true;

@@ -1,11 +1,11 @@
-// One running program under the bench: collects the frame counter's console lines
+// One running program under the bench: collects the bench meter's console lines
 // (from the native window's stderr or Chromium's log) as they arrive, and ends every
 // process of the program by its id when asked.
 import { createInterface } from 'node:readline';
+import { parseBenchLine } from '../../../measure/benchLines.js';
 import { isRunning, processTree } from './processTree.js';
 import { sleep } from './stats.js';
 
-const BENCH_LINE = /quentora-bench (first-frame|fps|switch|renderer|start-stall) ([^"]*)/;
 const TIER_LINE = /\[QUENTORA\] quality level (\d)/;
 
 export class EngineSession {
@@ -35,34 +35,21 @@ export class EngineSession {
     const now = Date.now();
     const tier = TIER_LINE.exec(line);
     if (tier) this.tiers.push({ at: now, tier: Number(tier[1]) });
-    const bench = BENCH_LINE.exec(line);
-    if (!bench) return;
-    const words = bench[2].trim().split(/\s+/);
-    const value = (key) => (words.includes(key) ? words[words.indexOf(key) + 1] : undefined);
-    if (bench[1] === 'first-frame' && !this.firstFrame) {
-      this.firstFrame = { epoch: Number(value('at')), sinceNavMs: Number(words[0]) };
-      this.firstFrame.size = value('size');
-    } else if (bench[1] === 'start-stall') {
-      this.startStallMs = Number(words[0]);
-    } else if (bench[1] === 'renderer') {
-      this.software = value('software') === 'true';
-    } else if (bench[1] === 'switch') {
-      const held = value('held');
-      this.switchReport = {
-        level: value('to'),
-        longestFrameMs: Number(value('longest-frame')),
-        heldMs: held === 'never' ? NaN : Number(held),
-      };
-    } else if (bench[1] === 'fps') {
-      const frames = Number(value('frames'));
-      const pixelRatio = Number(value('pr'));
-      this.fpsSamples.push({
-        at: now,
-        frames,
-        ms: Number(value('ms')),
-        level: value('level'),
-        pixelRatio,
-      });
+    const report = parseBenchLine(line);
+    if (!report) return;
+    if (report.kind === 'first-frame' && !this.firstFrame) {
+      const { epochMs, sinceNavMs, size } = report;
+      this.firstFrame = { epoch: epochMs, sinceNavMs, size };
+    } else if (report.kind === 'start-stall') {
+      this.startStallMs = report.stallMs;
+    } else if (report.kind === 'renderer') {
+      this.software = report.software;
+    } else if (report.kind === 'switch') {
+      const { level, longestFrameMs, heldMs } = report;
+      this.switchReport = { level, longestFrameMs, heldMs };
+    } else if (report.kind === 'fps') {
+      const { frames, ms, level, pixelRatio } = report;
+      this.fpsSamples.push({ at: now, frames, ms, level, pixelRatio });
     }
   }
 
