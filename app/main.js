@@ -18,6 +18,7 @@ import { OverlayFirst } from './OverlayFirst.js';
 import { DrawGate } from './DrawGate.js';
 import { ProgramWarmup } from '../quality/ProgramWarmup.js';
 import { QualityManager } from '../quality/QualityManager.js';
+import { TierApplier } from '../quality/TierApplier.js';
 import { Tub } from '../state/Tub.js';
 import { benchHook } from './benchHook.js';
 import { ViewLayout } from './ViewLayout.js';
@@ -106,20 +107,25 @@ const { zoomLight } = world.lights;
 // Frame clock and quality levels, which the input and the overlay steer.
 const frameClock = new FrameClock();
 const frameTiming = createFrameTiming();
+const tiers = qualityTiers(window.devicePixelRatio || 1);
 const quality = new QualityManager({
-  renderer,
-  composer,
-  bloomPass,
-  fxaaPass,
-  scene,
-  timing: frameTiming,
-  tiers: qualityTiers(window.devicePixelRatio || 1),
-  view: window,
+  applier: new TierApplier({
+    renderer,
+    composer,
+    bloomPass,
+    fxaaPass,
+    scene,
+    world,
+    warmup: new ProgramWarmup({ renderer, scene, camera }),
+    view: window,
+    timing: frameTiming,
+    tiers,
+    software: rendererProfile.software,
+  }),
+  tiers,
   storage: pageStorage(),
   clock: frameClock,
   software: rendererProfile.software,
-  warmup: new ProgramWarmup({ renderer, scene, camera }),
-  world,
 });
 
 // Overlay: VICTORY, chip, hint, mute and console.

@@ -3,9 +3,9 @@ import {
   createQualitySampler,
   dropWindow,
   effectiveTier,
+  forgetDowngrade,
   isQualityLevel,
   nextLevel,
-  qualityLine,
   readStoredLevel,
   sampleFrame,
   steppedLevel,
@@ -17,82 +17,23 @@ import {
   resolutionPixelRatio,
   settleResolution,
 } from './resolutionRules.js';
-import { forEachMaterial } from '../scene/materials.js';
-
-/** A window without focus draws at most this many frames a second. */
-export const IDLE_FPS = 15;
-/** The richest tier drawn without the post-processing chain. */
-const DIRECT_DRAW_TIER = 3;
-/**
- * Milliseconds of warm-up drawing per display frame on a software rasteriser: the page
- * still answers input and paints the overlay between steps.
- */
-export const WARMUP_BUDGET_MS = 40;
 
 /**
- * Releases a material's shader programs; the renderer builds the ones now needed at the
- * next draw, so programs of a tier left behind do not linger.
- */
-const releasePrograms = (object) => forEachMaterial(object, (material) => material.dispose());
-
-/**
- * Asks for a material's programs to be chosen again, keeping the ones it has: a level the
- * user picked may be picked again, and its compiled programs then come back at once.
- * Recompiling also gives every program a new id, and the renderer's per-geometry tables
- * indexed by program id never shrink, so rebuilding on each pick would grow the heap.
- */
-const rebuildKeepingPrograms = (object) =>
-  forEachMaterial(object, (material) => {
-    material.needsUpdate = true;
-  });
-
-/**
- * Applies quality tiers to the renderer, the post-processing passes and the scene
- * objects, keeps the chosen level in storage, and lowers the tier when the
- * measured frame rate is poor.
- *
- * `view` supplies the window's inner size (innerWidth, innerHeight); `storage` is the
- * page's local storage or null; `world` takes each tier's share of the scene (`applyTier`)
- * and the software floor (`setSoftwareFloor`). On a `software` rasteriser the run starts at
- * the floor, and a new tier's programs are compiled by `warmup` (a ProgramWarmup) before
- * its first frame while the last picture stays; elsewhere a tier applies at once. At the
- * floor the pixel ratio follows the frame time (dynamic resolution, resolutionRules.js).
+ * The quality level policy: the level the user picks (kept in `storage`, the page's local
+ * storage or null), the downgrade that the measured frame rate imposes, the idle cap and, at
+ * the software floor, the pixel ratio that follows the frame time (dynamic resolution,
+ * resolutionRules.js). `applier` (a TierApplier) puts the chosen tier in force; `clock`
+ * gives the run's elapsed time. On a `software` rasteriser the run starts at the floor.
  */
 export class QualityManager {
-  constructor({
-    renderer,
-    composer,
-    bloomPass,
-    fxaaPass,
-    scene,
-    timing,
-    tiers,
-    view,
-    storage,
-    clock,
-    world,
-    warmup,
-    software = false,
-    log = console,
-  }) {
-    this.renderer = renderer;
-    this.composer = composer;
-    this.bloomPass = bloomPass;
-    this.fxaaPass = fxaaPass;
-    this.scene = scene;
-    this.timing = timing;
+  constructor({ applier, tiers, storage, clock, software = false }) {
+    this.applier = applier;
     this.tiers = tiers;
-    this.view = view;
     this.storage = storage;
     this.clock = clock;
-    this.world = world;
-    this.warmup = warmup;
     this.software = software;
-    this.log = log;
     this.sampler = createQualitySampler(software ? FLOOR_TIER : 0);
     this.level = readStoredLevel(storage);
-    this.appliedTier = -1;
-    this.committedPixelRatio = 0;
     this.resolution = createResolution();
     // Whether the last display frame drew: the next one's delta is then that draw's time.
     this.drewLastFrame = false;
@@ -102,7 +43,7 @@ export class QualityManager {
     this.onSetQuality = this.onSetQuality.bind(this);
     this.cycleQuality = this.cycleQuality.bind(this);
     this.stepQuality = this.stepQuality.bind(this);
-    this.updateFxaaResolution = this.updateFxaaResolution.bind(this);
+    this.updateFxaaResolution = applier.updateFxaaResolution;
   }
 
   get qualityLevel() {
@@ -113,66 +54,24 @@ export class QualityManager {
     return effectiveTier(this.level, this.sampler.autoTier);
   }
 
+  /** The tier in force (-1 before the first). */
+  get appliedTier() {
+    return this.applier.tier;
+  }
+
   /** Whether the tier in force draws through the post-processing chain. */
   get usesComposer() {
-    return this.appliedTier < DIRECT_DRAW_TIER;
-  }
-
-  /**
-   * Puts `tier` in force. A tier the frame-rate judgement left is never drawn again until
-   * the user picks a level, so its programs go; a level the user picked keeps them.
-   * `firstPicture`: the tier of the first picture, while the canvas still shows nothing.
-   */
-  applyTier(tier, { keepPrograms = false, firstPicture = false } = {}) {
-    const row = this.tiers[tier];
-    const world = this.world;
-    const wasComposed = this.appliedTier >= 0 && this.usesComposer;
-    this.appliedTier = tier;
-    // The floor starts again from its cheapest pixel ratio.
-    this.resolution = createResolution();
-    // A software rasteriser keeps the last picture until the tier's programs are ready.
-    if (!this.software) this.commitPixelRatio();
-    this.bloomPass.enabled = tier <= 1;
-    this.fxaaPass.enabled = row.pr < 1.4 && tier < DIRECT_DRAW_TIER;
-    this.#applyFrameCap();
-    // Drawing directly, the chain's targets would only hold memory; they come back when used.
-    if (wasComposed && !this.usesComposer) this.#releaseComposerTargets();
-    const shadowMap = this.renderer.shadowMap;
-    const floor = tier === FLOOR_TIER;
-    if (shadowMap.enabled !== row.shadows || world.softwareFloor !== floor) {
-      shadowMap.enabled = row.shadows;
-      // Every shader is rebuilt with or without shadow lookups and the trimmed lighting;
-      // released first, so the materials the floor swaps out let their programs go too.
-      this.scene.traverse(keepPrograms ? rebuildKeepingPrograms : releasePrograms);
-      world.setSoftwareFloor(floor);
-    }
-    world.applyTier(row, { direct: !this.usesComposer, mirrorReal: this.level === 'uhigh' });
-    // Before the first picture the canvas is free for the warm-up's own draws.
-    if (this.software) this.warmup.start(!this.usesComposer, { onCanvas: firstPicture });
-    this.log.info(qualityLine(tier, row));
-  }
-
-  /**
-   * One step toward drawing the tier in force, taken by each frame that would draw: makes its
-   * environment or compiles some of its programs, and answers false while it did, so the
-   * canvas keeps its last picture; true once the tier is ready to draw.
-   */
-  stepPreparation() {
-    // A tier above the floor may first need its environment made: a frame of its own.
-    if (this.world.prepareEnvironment()) return false;
-    if (this.warmup.done) return true;
-    this.warmup.step(WARMUP_BUDGET_MS);
-    return false;
+    return this.applier.usesComposer;
   }
 
   /** The pixel ratio the canvas is drawn at now (0 before the first picture). */
   get pixelRatio() {
-    return this.committedPixelRatio;
+    return this.applier.pixelRatio;
   }
 
   /** Share of the next picture's programs compiled so far, 0 to 1 (1 when none wait). */
   get compileProgress() {
-    return this.warmup.progress;
+    return this.applier.compileProgress;
   }
 
   /** Whether the pixel ratio follows the frame time: the software floor's alone. */
@@ -181,20 +80,34 @@ export class QualityManager {
   }
 
   /**
+   * One step toward drawing the tier in force (see TierApplier.stepPreparation); true once
+   * it is ready to draw.
+   */
+  stepPreparation() {
+    return this.applier.stepPreparation();
+  }
+
+  /** Puts `tier` in force; the floor starts again from its cheapest pixel ratio. */
+  applyTier(tier, { keepPrograms = false, firstPicture = false } = {}) {
+    this.resolution = createResolution();
+    this.applier.apply(tier, {
+      keepPrograms,
+      firstPicture,
+      mirrorReal: this.level === 'uhigh',
+      idle: this.idle,
+    });
+  }
+
+  /**
    * Sets the tier's pixel ratio (at the floor, the dynamic one); called right before each
-   * draw. A new pixel ratio clears the canvas, so it is set only when it changes, and only
-   * by a frame that then draws; it changes no program.
+   * draw, so only a frame that then draws changes it.
    */
   commitPixelRatio() {
     this.drewLastFrame = true;
     const pr = this.dynamicResolution
       ? resolutionPixelRatio(this.resolution)
       : this.tiers[this.appliedTier].pr;
-    if (this.committedPixelRatio === pr) return;
-    this.committedPixelRatio = pr;
-    this.renderer.setPixelRatio(pr);
-    this.composer.setPixelRatio(pr);
-    this.updateFxaaResolution();
+    this.applier.setPixelRatio(pr);
   }
 
   /**
@@ -203,19 +116,6 @@ export class QualityManager {
    */
   onLevelChange(listener) {
     this.levelListener = listener;
-  }
-
-  #releaseComposerTargets() {
-    this.composer.renderTarget1.dispose();
-    this.composer.renderTarget2.dispose();
-    this.bloomPass.dispose();
-  }
-
-  /** The tier's frame cap, or the idle cap when that is lower. */
-  #applyFrameCap() {
-    const maxFps = this.tiers[this.appliedTier].maxFps;
-    const tierInterval = maxFps > 0 ? 1 / maxFps : 0;
-    this.timing.minFrameInterval = this.idle ? Math.max(tierInterval, 1 / IDLE_FPS) : tierInterval;
   }
 
   /**
@@ -227,20 +127,12 @@ export class QualityManager {
     this.idle = idle;
     dropWindow(this.sampler);
     settleResolution(this.resolution);
-    if (this.appliedTier >= 0) this.#applyFrameCap();
+    this.applier.setFrameCap(idle);
   }
 
   /** The first tier at start-up, from the stored level. */
   start() {
     this.applyTier(this.effectiveTier(), { firstPicture: true });
-  }
-
-  updateFxaaResolution() {
-    const p = this.renderer.getPixelRatio();
-    this.fxaaPass.material.uniforms.resolution.value.set(
-      1 / (this.view.innerWidth * p),
-      1 / (this.view.innerHeight * p),
-    );
   }
 
   /** Quality chip: a new level, and the next window is judged as a first one again. */
@@ -266,9 +158,7 @@ export class QualityManager {
    */
   #pick(level, { firstWindowAgain, flash }) {
     this.level = level;
-    this.sampler.autoTier = 0;
-    this.sampler.slowSeconds = 0;
-    if (firstWindowAgain) this.sampler.firstSampleDone = false;
+    forgetDowngrade(this.sampler, { firstWindowAgain });
     writeStoredLevel(this.storage, level);
     this.applyTier(this.effectiveTier(), { keepPrograms: true });
     this.levelListener(level, flash);
@@ -292,7 +182,7 @@ export class QualityManager {
   contextRestored() {
     this.drewLastFrame = false;
     settleResolution(this.resolution);
-    if (this.software) this.warmup.start(!this.usesComposer, { onCanvas: true });
+    this.applier.prepareAgain();
   }
 
   /**

@@ -1,7 +1,9 @@
+// The level policy over a real tier applier, with light fakes of the handles a tier touches.
 import { Mesh, MeshBasicMaterial, MeshStandardMaterial, Scene } from 'three';
 import { describe, expect, it } from 'vitest';
 import { createFrameTiming } from '../app/frameTiming.js';
 import { QualityManager } from './QualityManager.js';
+import { TierApplier } from './TierApplier.js';
 import { qualityTiers } from './qualityRules.js';
 
 /** Light fakes of the handles a tier touches, recording what happens to them. */
@@ -76,22 +78,22 @@ function fixture({ stored = null, dpr = 1, software = false } = {}) {
   const lines = [];
   const clock = { elapsedTime: 0 };
   const timing = createFrameTiming();
-  const manager = new QualityManager({
+  const tiers = qualityTiers(dpr);
+  const applier = new TierApplier({
     renderer,
     composer,
     bloomPass,
     fxaaPass,
     scene,
     timing,
-    tiers: qualityTiers(dpr),
+    tiers,
     view: { innerWidth: 1000, innerHeight: 500 },
-    storage,
-    clock,
     world,
     warmup,
     software,
     log: { info: (line) => lines.push(line) },
   });
+  const manager = new QualityManager({ applier, tiers, storage, clock, software });
   // What the overlay hears of each level the user picks: [level, flash the mode tag].
   const heard = [];
   manager.onLevelChange((level, flash) => heard.push([level, flash]));

@@ -177,6 +177,16 @@ function judgeFloor(sampler, rate, tier) {
   return true;
 }
 
+/**
+ * A level the user picks: the downgrade and the slow time at tier 3 are forgotten, and with
+ * `firstWindowAgain` (a chip choice) the next window is judged as a first one again.
+ */
+export function forgetDowngrade(sampler, { firstWindowAgain }) {
+  sampler.autoTier = 0;
+  sampler.slowSeconds = 0;
+  if (firstWindowAgain) sampler.firstSampleDone = false;
+}
+
 /** Forgets the frames of the window under way (frames taken under an idle cap). */
 export function dropWindow(sampler) {
   sampler.sampleFrames = 0;

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import {
   createQualitySampler,
   effectiveTier,
+  forgetDowngrade,
   judgeFrameRate,
   nextLevel,
   qualityLine,
@@ -127,6 +128,21 @@ describe('judgeFrameRate', () => {
       expect(sampler.firstSampleDone).toBe(true);
     },
   );
+});
+
+describe('forgetDowngrade', () => {
+  it.each([
+    ['a chip choice judges the next window as a first one', true, 3],
+    ['a press keeps the first window judged', false, 0],
+  ])('%s', (_name, firstWindowAgain, imposedBy19Fps) => {
+    const sampler = { ...createQualitySampler(), firstSampleDone: true, autoTier: 3 };
+    sampler.slowSeconds = 2;
+    forgetDowngrade(sampler, { firstWindowAgain });
+    expect([sampler.autoTier, sampler.slowSeconds]).toEqual([0, 0]);
+    // a slow window after it: only a first window may impose tier 3 before 4 s
+    judgeFrameRate(sampler, 19, 1, 0);
+    expect(sampler.autoTier).toBe(imposedBy19Fps);
+  });
 });
 
 describe('the software floor', () => {
