@@ -1,0 +1,4 @@
+// The page's entry: QUENTORA starts in this window.
+import { start } from './main.js';
+
+start(window, document);
