@@ -9,6 +9,6 @@ export default defineConfig({
     hookTimeout: 120000,
     fileParallelism: false,
     // One bench build of the page for the whole run.
-    globalSetup: ['tests/browser/benchPageSetup.js'],
+    globalSetup: ['tests/support/benchPageSetup.js'],
   },
 });

@@ -4,7 +4,7 @@
 // readout clear of the console and the card.
 import { describe, expect, it } from 'vitest';
 import { auditPage } from './axe.js';
-import { TEST_TIMEOUT, useBrowserSession, withPage } from './harness.js';
+import { TEST_TIMEOUT, useBrowserSession, withPage } from '../support/harness.js';
 
 const session = useBrowserSession();
 

@@ -7,7 +7,7 @@ import {
   openPage,
   useBrowserSession,
   waitForConsole,
-} from './harness.js';
+} from '../support/harness.js';
 import { stageBrightnessSpread } from './stageLook.js';
 import { FLOOR_TIER, qualityLine, qualityTiers } from '../../quality/qualityRules.js';
 

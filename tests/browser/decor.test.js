@@ -11,7 +11,7 @@ import {
   screenshotDifference,
   useBrowserSession,
   withPage,
-} from './harness.js';
+} from '../support/harness.js';
 
 const RIGHT_BENCH_TOP = [4.55, 0.34, -1.85];
 const UPPER_LEFT_STACK_FRONT = [-4.56, 1.435 + 0.06, -6.32 + 0.15];

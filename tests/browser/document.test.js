@@ -4,7 +4,7 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { DIST, launchChromium, openPage, startServer } from './harness.js';
+import { DIST, launchChromium, openPage, startServer } from '../support/harness.js';
 
 const HEAD = `
 head

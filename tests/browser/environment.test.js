@@ -9,8 +9,8 @@ import {
   useBrowserSession,
   waitForConsole,
   withPage,
-} from './harness.js';
-import { benchPageOfRun } from './benchPage.js';
+} from '../support/harness.js';
+import { benchPageOfRun } from '../support/benchPage.js';
 
 const session = useBrowserSession({ dist: benchPageOfRun() });
 

@@ -15,8 +15,8 @@ import {
   screenshotDifference,
   useBrowserSession,
   withPage,
-} from './harness.js';
-import { benchPageOfRun, cameraAtRest } from './benchPage.js';
+} from '../support/harness.js';
+import { benchPageOfRun, cameraAtRest } from '../support/benchPage.js';
 
 // Points on the right pod, in its own frame.
 const LIGHTS_KNOB = [0, 0.8, 0.44];

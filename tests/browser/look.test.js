@@ -2,7 +2,7 @@
 // in one Chromium, compared on the stage the way `make bench` does (tools/benchmark/look.js).
 // Run `npm run build` first.
 import { describe, expect, it } from 'vitest';
-import { TEST_TIMEOUT, useBrowserSession } from './harness.js';
+import { TEST_TIMEOUT, useBrowserSession } from '../support/harness.js';
 import { floorPicture, highPicture } from '../../tools/benchmark/lib/lookShots.js';
 import { compareStage, decodePng } from '../../tools/benchmark/lib/pictures.js';
 

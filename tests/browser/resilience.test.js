@@ -16,8 +16,8 @@ import {
   screenshotDifference,
   useBrowserSession,
   withPage,
-} from './harness.js';
-import { benchPageOfRun, rendererCounts, steadyFrameClock } from './benchPage.js';
+} from '../support/harness.js';
+import { benchPageOfRun, rendererCounts, steadyFrameClock } from '../support/benchPage.js';
 import { stageBrightnessSpread } from './stageLook.js';
 
 // Frames to let the page draw before it is judged.

@@ -2,8 +2,13 @@
 // where they were. Runs on the bench build (built once per run), whose probe reads the
 // renderer's resource counts and the view's shape; the page code is the shipped one.
 import { describe, expect, it } from 'vitest';
-import { TEST_TIMEOUT, animationFrames, useBrowserSession, withPage } from './harness.js';
-import { benchPageOfRun, rendererCounts, steadyFrameClock, viewShape } from './benchPage.js';
+import { TEST_TIMEOUT, animationFrames, useBrowserSession, withPage } from '../support/harness.js';
+import {
+  benchPageOfRun,
+  rendererCounts,
+  steadyFrameClock,
+  viewShape,
+} from '../support/benchPage.js';
 
 const STORM_RESIZES = 200;
 const STORM_SECONDS = 10;

@@ -11,8 +11,8 @@ import {
   screenOf,
   useBrowserSession,
   waitForConsole,
-} from './harness.js';
-import { steadyFrameClock } from './benchPage.js';
+} from '../support/harness.js';
+import { steadyFrameClock } from '../support/benchPage.js';
 
 // three.js says this once when shadows are first drawn; the page asks for the soft map on purpose.
 const PCF_SOFT_NOTICE =

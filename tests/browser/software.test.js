@@ -8,8 +8,8 @@ import {
   TEST_TIMEOUT,
   useBrowserSession,
   withPage,
-} from './harness.js';
-import { steadyFrameClock } from './benchPage.js';
+} from '../support/harness.js';
+import { steadyFrameClock } from '../support/benchPage.js';
 import { stageBrightnessSpread } from './stageLook.js';
 
 const session = useBrowserSession();

@@ -10,7 +10,7 @@ import {
   animationFrames,
   useBrowserSession,
   waitForConsole,
-} from './harness.js';
+} from '../support/harness.js';
 
 const CLIP = '/audio/jacuzzi-ambience.mp3';
 // 669 frames of 1152 samples at 32 kHz; decoders that trim the encoder's gapless

@@ -13,7 +13,7 @@ import {
   screenshotDifference,
   useBrowserSession,
   withPage,
-} from './harness.js';
+} from '../support/harness.js';
 
 const LOW = { 'quentora.quality': 'low' };
 const BUBBLES_KNOB = [-0.24, 0.8, 0.44];

@@ -14,7 +14,7 @@ import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
-import { CHROMIUM_FLAGS } from './lib/chromiumFlags.js';
+import { CHROMIUM_FLAGS } from '../../tests/support/chromiumFlags.js';
 import { startDisplay } from './lib/display.js';
 import { launchNative } from './lib/engines.js';
 import { FLOOR_SETTLE_MS, LOOK_SIZE, floorPicture, highPicture } from './lib/lookShots.js';
@@ -26,7 +26,7 @@ import {
   writeJpeg,
   writePng,
 } from './lib/pictures.js';
-import { startServer } from './lib/staticServer.js';
+import { startServer } from '../../tests/support/staticServer.js';
 import { findWindow } from './lib/xwindows.js';
 
 const ROOT = resolve(import.meta.dirname, '../..');

@@ -14,7 +14,7 @@ import { launchChromium, launchNative } from './lib/engines.js';
 import { CLOCK_TICKS, treeCpuTicks, treePss } from './lib/processTree.js';
 import { printTable } from './lib/report.js';
 import { sleep } from './lib/stats.js';
-import { startServer } from './lib/staticServer.js';
+import { startServer } from '../../tests/support/staticServer.js';
 
 const ENGINES = ['native', 'chromium'];
 const MIN_REPORTS = 3;

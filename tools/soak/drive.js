@@ -1,7 +1,7 @@
 // Drives the page in its heaviest state, the way a user would: keys for the controls,
 // VICTORY and the quality, the mouse wheel for the camera, a decor drag. Positions are the
-// landscape rest pose of a 1280 × 800 window (tests/browser/harness.js `screenOf`).
-import { animationFrames, screenOf } from '../../tests/browser/harness.js';
+// landscape rest pose of a 1280 × 800 window (tests/support/harness.js `screenOf`).
+import { animationFrames, screenOf } from '../../tests/support/harness.js';
 
 const KEY_STEPS_TO_FULL = 20; // 0.05 a press: from any start to 1
 const LEVELS = 4;

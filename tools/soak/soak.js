@@ -3,16 +3,16 @@
 // (SOAK_WARMUP_MINUTES, default 2) and at the end, and fails when a figure grew by more
 // than 5 % after the warm-up.
 //
-// The page's clock moves 1/60 s a frame (tests/browser/benchPage.js), so each level keeps
+// The page's clock moves 1/60 s a frame (tests/support/benchPage.js), so each level keeps
 // its own tier; otherwise the shaders in use would depend on when the adaptive downgrade
 // happened to strike, and the figures of two moments could not be compared.
-import { buildBenchPage, steadyFrameClock } from '../../tests/browser/benchPage.js';
+import { buildBenchPage, steadyFrameClock } from '../../tests/support/benchPage.js';
 import {
   QUALITY_LINE,
   launchChromium,
   openReady,
   startServer,
-} from '../../tests/browser/harness.js';
+} from '../../tests/support/harness.js';
 import { playRound, turnEverythingUp } from './drive.js';
 import { formatFigures, judgeGrowth, pageRendererPid, takeFigures } from './figures.js';
 

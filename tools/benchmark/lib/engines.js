@@ -7,7 +7,7 @@
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { CHROMIUM_FLAGS } from './chromiumFlags.js';
+import { CHROMIUM_FLAGS } from '../../../tests/support/chromiumFlags.js';
 import { EngineSession } from './session.js';
 
 const SEED_NATIVE_LEVEL = join(import.meta.dirname, 'seed_webkit_level.py');

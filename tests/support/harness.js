@@ -10,8 +10,8 @@ import { Euler, Matrix4, Vector3 } from 'three';
 import { chromium } from 'playwright-core';
 import { afterAll, beforeAll, expect } from 'vitest';
 import { POD_PLACEMENTS, STICK_BALL_HEIGHT, STICK_PIVOT } from '../../props/podRules.js';
-import { CHROMIUM_FLAGS } from '../../tools/benchmark/lib/chromiumFlags.js';
-import { restCamera } from '../support/restCamera.js';
+import { CHROMIUM_FLAGS } from './chromiumFlags.js';
+import { restCamera } from './restCamera.js';
 
 /** The line the page prints each time it applies a quality tier; group 1 is the tier. */
 export const QUALITY_LINE = /^\[QUENTORA\] quality level (\d) /;
