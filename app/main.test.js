@@ -11,7 +11,12 @@ import { start } from './main.js';
 const PAGE = readFileSync(new URL('../page/index.html', import.meta.url), 'utf8');
 
 /** The fake renderer of the last start-up, and the frame it was given to loop. */
-const drawn = vi.hoisted(() => ({ renderer: null, composer: null, noWebGL: false }));
+const drawn = vi.hoisted(() => ({
+  renderer: null,
+  composer: null,
+  noWebGL: false,
+  compileAhead: null,
+}));
 
 vi.mock('../renderer/renderSetup.js', async (importOriginal) => {
   const { createCamera } = await importOriginal();
@@ -56,7 +61,8 @@ function fakeRenderer(profile) {
     profile,
     domElement: drawn.canvasElement(),
     shadowMap: { enabled: false, needsUpdate: true },
-    extensions: { has: () => false },
+    extensions: { has: (name) => name === 'KHR_parallel_shader_compile' && drawn.compileAhead },
+    compileAsync: () => drawn.compileAhead,
     pictures: 0,
     warmupDraws: 0,
     frame: null,
@@ -141,6 +147,7 @@ beforeEach(() => {
 
 afterEach(() => {
   drawn.noWebGL = false;
+  drawn.compileAhead = null;
   vi.restoreAllMocks();
   vi.unstubAllGlobals();
 });
@@ -176,6 +183,32 @@ describe('the first picture', () => {
     expect(page.tub.soakSeconds(nowMs / 1000)).toBe(0);
     nowMs += 2000;
     expect(page.tub.soakSeconds(nowMs / 1000)).toBeCloseTo(2, 6);
+  });
+});
+
+describe('the loop', () => {
+  it.each([
+    ['waits for the programs compiled ahead', () => Promise.resolve()],
+    ['starts even when compiling ahead fails', () => Promise.reject(new Error('lost'))],
+  ])('where shaders compile in parallel, %s', async (_name, compiled) => {
+    drawn.compileAhead = compiled();
+    startPage({ stored: 'high' });
+    expect(drawn.renderer.frame).toBeNull();
+    await drawn.compileAhead.catch(() => {});
+    await new Promise((done) => setTimeout(done, 0));
+    expect(displayFrame(0)).toBe(1);
+  });
+
+  it.each([
+    ['high', 'composer'],
+    ['low', 'renderer'],
+  ])('at "%s" draws through the %s', (level, through) => {
+    startPage({ stored: level });
+    for (let i = 0; i < 4; i++) displayFrame(50);
+    const pictures = { composer: drawn.composer.pictures, renderer: drawn.renderer.pictures };
+    // a capped tier's first call only starts the clock
+    expect(pictures[through]).toBeGreaterThanOrEqual(3);
+    expect(pictures[through === 'composer' ? 'renderer' : 'composer']).toBe(0);
   });
 });
 
@@ -232,6 +265,22 @@ describe('the zoom', () => {
     canvas.dispatchEvent(wheel);
     for (let i = 0; i < 30; i++) displayFrame(16);
     expect(zoomLight.intensity).toBeGreaterThan(0);
+  });
+});
+
+describe('the night dome', () => {
+  it.each([
+    ['uhigh', true],
+    ['high', false],
+  ])('at "%s" fades in as the camera zooms out: %s', (level, fades) => {
+    startPage({ stored: level });
+    displayFrame(0);
+    const canvas = drawn.renderer.domElement;
+    for (let i = 0; i < 4; i++) {
+      canvas.dispatchEvent(new page.window.WheelEvent('wheel', { deltaY: 600 }));
+    }
+    for (let i = 0; i < 120; i++) displayFrame(16);
+    expect(page.world.nightDome.fade > 0).toBe(fades);
   });
 });
 
