@@ -296,6 +296,15 @@ describe('the window', () => {
     expect(focused).toBe(12);
   });
 
+  it('taller than wide, gets the decor in its portrait arrangement from the start', () => {
+    const spot = () => page.world.room.benches.map((bench) => [bench.position.x, bench.position.z]);
+    startPage({ width: 1280, height: 800 });
+    const wide = spot();
+    startPage({ width: 600, height: 900 });
+    expect(spot()).not.toEqual(wide);
+    expect(spot()[0][1]).toBeCloseTo(2.6, 1);
+  });
+
   it('hidden, stops the loop; shown again, draws on', () => {
     startPage({ stored: 'high' });
     displayFrame(0);
