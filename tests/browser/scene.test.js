@@ -12,6 +12,7 @@ import {
   useBrowserSession,
   waitForConsole,
 } from '../support/harness.js';
+import { median } from '../support/median.js';
 import { steadyFrameClock } from '../support/benchPage.js';
 
 // three.js says this once when shadows are first drawn; the page asks for the soft map on purpose.
@@ -238,13 +239,12 @@ async function expectStartedAndDrawing(session, tier, { puddleFilm = true } = {}
 /**
  * Medians over square patches of one PNG, each given by its centre and half size: red, green
  * and blue, brightness, and coolness (blue minus red). Medians shrug off a passing bubble, a
- * grid line or a glint. Decoded and measured in the page.
+ * grid line or a glint. Decoded in the page; the medians are taken here.
  */
-function patchMedians(page, png, patches) {
-  return page.evaluate(
+async function patchMedians(page, png, patches) {
+  const patchChannels = await page.evaluate(
     async ([b64, squares]) => {
       const image = await window.decodePng(b64);
-      const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
       return squares.map(({ x, y, half }) => {
         const size = 2 * half;
         const data = image.pixels(Math.round(x - half), Math.round(y - half), size, size);
@@ -257,10 +257,13 @@ function patchMedians(page, png, patches) {
           channels.light.push((r + g + b) / 3);
           channels.cool.push(b - r);
         }
-        return Object.fromEntries(Object.entries(channels).map(([k, v]) => [k, median(v)]));
+        return channels;
       });
     },
     [png.toString('base64'), patches],
+  );
+  return patchChannels.map((channels) =>
+    Object.fromEntries(Object.entries(channels).map(([k, v]) => [k, median(v)])),
   );
 }
 

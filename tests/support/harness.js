@@ -1,73 +1,17 @@
-// Shared plumbing for the browser tests: a static server for dist/ that answers the
-// way the desktop host does (the content security policy and MIME types of
-// src/serving.json, which the host is built from), and a headless Debian Chromium with
-// software WebGL.
-import { createHash } from 'node:crypto';
-import { readFileSync, readdirSync, existsSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { extname, join, normalize, resolve } from 'node:path';
+// Shared plumbing for the browser tests: the page server (pageServer.js, answering the
+// way the desktop host does) and a headless Debian Chromium with software WebGL.
 import { Euler, Matrix4, Vector3 } from 'three';
 import { chromium } from 'playwright-core';
 import { afterAll, beforeAll, expect } from 'vitest';
 import { POD_PLACEMENTS, STICK_BALL_HEIGHT, STICK_PIVOT } from '../../props/podRules.js';
 import { CHROMIUM_FLAGS } from './chromiumFlags.js';
+import { startServer } from './pageServer.js';
 import { restCamera } from './restCamera.js';
+
+export { DIST, contentSecurityPolicy, scriptHashSource, startServer } from './pageServer.js';
 
 /** The line the page prints each time it applies a quality tier; group 1 is the tier. */
 export const QUALITY_LINE = /^\[QUENTORA\] quality level (\d) /;
-
-export const DIST = resolve(import.meta.dirname, '../../dist');
-
-/** How the host serves the page's files: its policy and its MIME types. */
-const SERVING = JSON.parse(
-  readFileSync(resolve(import.meta.dirname, '../../src/serving.json'), 'utf8'),
-);
-
-/** The "'sha256-…'" source of one script file's bytes. */
-export function scriptHashSource(bytes) {
-  return `'sha256-${createHash('sha256').update(bytes).digest('base64')}'`;
-}
-
-/** The policy the host puts on every HTML document it serves. */
-export function contentSecurityPolicy(dist = DIST) {
-  const scripts = readdirSync(join(dist, 'assets')).filter((f) => f.endsWith('.js'));
-  const hashes = scripts.map((f) => scriptHashSource(readFileSync(join(dist, 'assets', f))));
-  const { directives, hashSourcesExtend } = SERVING.contentSecurityPolicy;
-  return directives
-    .map(([name, sources]) =>
-      [name, sources, ...(name === hashSourcesExtend ? hashes : [])].join(' '),
-    )
-    .join('; ');
-}
-
-/**
- * Serves dist/ (or another build of the page) on a free loopback port. `routes` may
- * answer a path itself (return true when it did), e.g. to make the ambience clip fail.
- */
-export async function startServer({ routes = () => false, dist = DIST } = {}) {
-  const csp = contentSecurityPolicy(dist);
-  const requests = [];
-  const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    requests.push(path);
-    if (routes(path, req, res)) return;
-    const rel = path === '/' ? 'index.html' : path.replace(/^\/+/, '');
-    const file = normalize(join(dist, rel));
-    if (!file.startsWith(dist) || !existsSync(file)) {
-      res.writeHead(404, { 'Content-Type': 'text/plain' });
-      res.end('not found');
-      return;
-    }
-    const type = SERVING.mimeTypes[extname(file)] ?? SERVING.fallbackMimeType;
-    const headers = { 'Content-Type': type, 'Cache-Control': 'no-store' };
-    if (type === 'text/html') headers['Content-Security-Policy'] = csp;
-    res.writeHead(200, headers);
-    res.end(readFileSync(file));
-  });
-  await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  return { url, csp, requests, close: () => new Promise((done) => server.close(done)) };
-}
 
 export const CHROMIUM_ARGS = [...CHROMIUM_FLAGS, '--autoplay-policy=no-user-gesture-required'];
 

@@ -26,7 +26,8 @@ import {
   writeJpeg,
   writePng,
 } from './lib/pictures.js';
-import { startServer } from '../../tests/support/staticServer.js';
+import { benchSeedRoute } from '../../tests/support/benchSeed.js';
+import { startServer } from '../../tests/support/pageServer.js';
 import { findWindow } from './lib/xwindows.js';
 
 const ROOT = resolve(import.meta.dirname, '../..');
@@ -73,7 +74,7 @@ async function main() {
     `page ${pageDir}, pictures into ${outDir}, ${LOOK_SIZE.width}×${LOOK_SIZE.height}, ` +
       `load ${loadavg()[0].toFixed(1)}`,
   );
-  const server = await startServer(pageDir);
+  const server = await startServer({ dist: pageDir, routes: benchSeedRoute });
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,

@@ -14,7 +14,8 @@ import { launchChromium, launchNative } from './lib/engines.js';
 import { CLOCK_TICKS, treeCpuTicks, treePss } from './lib/processTree.js';
 import { printTable } from './lib/report.js';
 import { sleep } from './lib/stats.js';
-import { startServer } from '../../tests/support/staticServer.js';
+import { benchSeedRoute } from '../../tests/support/benchSeed.js';
+import { startServer } from '../../tests/support/pageServer.js';
 
 const ENGINES = ['native', 'chromium'];
 const MIN_REPORTS = 3;
@@ -147,7 +148,7 @@ async function measureSwitch(engine, env) {
 
 async function main() {
   const display = await startDisplay();
-  const server = await startServer(pageDir);
+  const server = await startServer({ dist: pageDir, routes: benchSeedRoute });
   const env = { display: display.display, serverUrl: server.url };
   const results = Object.fromEntries(
     ENGINES.map((e) => [e, { runs: [], levels: {}, switches: [] }]),

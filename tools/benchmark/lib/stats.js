@@ -1,11 +1,11 @@
 // Summaries of repeated runs: min / median / max of the values that were measured.
+import { median } from '../../../tests/support/median.js';
 
 export function summarize(values) {
-  const sorted = values.filter((v) => Number.isFinite(v)).sort((a, b) => a - b);
-  if (sorted.length === 0) return null;
-  const mid = sorted.length >> 1;
-  const median = sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-  return { min: sorted[0], median, max: sorted[sorted.length - 1], count: sorted.length };
+  const measured = values.filter(Number.isFinite);
+  if (measured.length === 0) return null;
+  const [min, max] = [Math.min(...measured), Math.max(...measured)];
+  return { min, median: median(measured), max, count: measured.length };
 }
 
 export function formatSummary(summary, digits) {
