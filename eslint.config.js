@@ -1,5 +1,5 @@
 // Lint for the page, its tests and the tools. Beyond the recommended rules it keeps the
-// rooms in their floors, by folder: imports run only downwards. measure (the bench build's
+// rooms in their floors, by folder: imports run only downwards. measure (the metered build's
 // meter) stands on top, where nothing of the page imports it; app imports the rest below;
 // quality (the level policy, the tiers, the warm-up) imports scene; renderer (its set-up,
 // profile and context loss) imports the camera's layout from input; input imports state
@@ -18,7 +18,7 @@ const PURE_RULES = [
   'input/cameraRig.js',
   'app/frameTiming.js',
   'renderer/rendererProfile.js',
-  'measure/benchLines.js',
+  'measure/meterLines.js',
   'scene/constants.js',
 ];
 

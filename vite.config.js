@@ -1,17 +1,17 @@
 import { resolve } from 'node:path';
 import { defineConfig } from 'vite';
 
-const SHIPPED_HOOK = resolve(import.meta.dirname, 'app/benchHook.js');
-const BENCH_HOOK = resolve(import.meta.dirname, 'measure/benchHook.js');
+const SHIPPED_HOOK = resolve(import.meta.dirname, 'app/meterHook.js');
+const METERED_HOOK = resolve(import.meta.dirname, 'measure/meterHook.js');
 
-/** The bench build (`--mode bench`) hooks the meter of measure/ into the start-up. */
-function benchMeter() {
+/** The metered build (`--mode meter`) hooks the meter of measure/ into the start-up. */
+function hookTheMeter() {
   return {
-    name: 'quentora-bench-meter',
+    name: 'quentora-meter-hook',
     enforce: 'pre',
     async resolveId(source, importer, options) {
       const found = await this.resolve(source, importer, { ...options, skipSelf: true });
-      return found?.id === SHIPPED_HOOK ? BENCH_HOOK : null;
+      return found?.id === SHIPPED_HOOK ? METERED_HOOK : null;
     },
   };
 }
@@ -22,7 +22,7 @@ export default defineConfig(({ mode }) => ({
   root: 'page',
   base: './',
   publicDir: 'public',
-  plugins: mode === 'bench' ? [benchMeter()] : [],
+  plugins: mode === 'meter' ? [hookTheMeter()] : [],
   build: {
     outDir: '../dist',
     emptyOutDir: true,

@@ -8,7 +8,7 @@ export default defineConfig({
     testTimeout: 120000,
     hookTimeout: 120000,
     fileParallelism: false,
-    // One bench build of the page for the whole run.
-    globalSetup: ['tests/support/benchPageSetup.js'],
+    // One metered build of the page for the whole run.
+    globalSetup: ['tests/support/meteredPageSetup.js'],
   },
 });

@@ -20,7 +20,7 @@ import { ProgramWarmup } from '../quality/ProgramWarmup.js';
 import { QualityManager } from '../quality/QualityManager.js';
 import { TierApplier } from '../quality/TierApplier.js';
 import { Tub } from '../state/Tub.js';
-import { benchHook } from './benchHook.js';
+import { meterHook } from './meterHook.js';
 import { ViewLayout } from './ViewLayout.js';
 import { World } from './World.js';
 import {
@@ -58,7 +58,7 @@ function pageStorage(window) {
  * and the quality levels it built, which the frames then steer.
  */
 export function start(window, document) {
-  benchHook.scriptStarted();
+  meterHook.scriptStarted();
 
   // The indicator shows until the first picture, filling as its programs are compiled.
   const loading = new LoadingView(document);
@@ -212,7 +212,7 @@ export function start(window, document) {
     },
   });
   contextLoss.start();
-  benchHook.sceneBuilt({ renderer, camera, rendererProfile, scene });
+  meterHook.sceneBuilt({ renderer, camera, rendererProfile, scene });
 
   // The first tier, from the stored level.
   quality.start();
@@ -246,7 +246,7 @@ export function start(window, document) {
     // Through the post-processing chain, or directly at the lowest tiers.
     if (quality.usesComposer) composer.render(dt);
     else renderer.render(scene, camera);
-    benchHook.frameDrawn(quality);
+    meterHook.frameDrawn(quality);
     loading.drawn();
     if (!firstFrameDrawn) {
       firstFrameDrawn = true;

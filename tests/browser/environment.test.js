@@ -1,6 +1,6 @@
 // The room's environment map, which the reflections sample: made at the start where a GPU
 // draws, at three.js's own size, with the tiers as they always were; on a software
-// rasteriser only once a tier above the floor is picked. Runs on the bench build (built
+// rasteriser only once a tier above the floor is picked. Runs on the metered build (built
 // once per run), whose probe reads the map's size.
 import { describe, expect, it } from 'vitest';
 import {
@@ -10,15 +10,15 @@ import {
   waitForConsole,
   withPage,
 } from '../support/harness.js';
-import { benchPageOfRun } from '../support/benchPage.js';
+import { meteredPageOfRun } from '../support/meteredPage.js';
 
-const session = useBrowserSession({ dist: benchPageOfRun() });
+const session = useBrowserSession({ dist: meteredPageOfRun() });
 
 /** PMREMGenerator's size when none is given (and the least it makes). */
 const THREE_DEFAULT_SIZE = 256;
 const HIGH_LINE = '[QUENTORA] quality level 0 (pr 1, shadows true, bubbles x1)';
 
-const environmentSize = (page) => page.evaluate(() => window.quentoraBench.environmentSize());
+const environmentSize = (page) => page.evaluate(() => window.quentoraMeter.environmentSize());
 
 describe('the environment map', () => {
   it(
@@ -42,7 +42,7 @@ describe('the environment map', () => {
         expect(await environmentSize(page)).toBe(0);
         await page.click('.mc-qbtns button[data-q="high"]');
         await waitForConsole(consoleLines, /^\[QUENTORA\] quality level 0 /);
-        await page.waitForFunction(() => window.quentoraBench.environmentSize() > 0);
+        await page.waitForFunction(() => window.quentoraMeter.environmentSize() > 0);
         expect(await environmentSize(page)).toBe(THREE_DEFAULT_SIZE);
       });
     },

@@ -1,5 +1,5 @@
 // Pointer input on the real page: presses at the screen positions of known scene objects,
-// computed from the camera's rest pose. Runs on the bench build (built once per run), whose
+// computed from the camera's rest pose. Runs on the metered build (built once per run), whose
 // probe tells where the camera stands; the page code is the shipped one.
 import { describe, expect, it } from 'vitest';
 import {
@@ -16,7 +16,7 @@ import {
   useBrowserSession,
   withPage,
 } from '../support/harness.js';
-import { benchPageOfRun, cameraAtRest } from '../support/benchPage.js';
+import { meteredPageOfRun, cameraAtRest } from '../support/meteredPage.js';
 
 // Points on the right pod, in its own frame.
 const LIGHTS_KNOB = [0, 0.8, 0.44];
@@ -24,7 +24,7 @@ const LOW = { 'quentora.quality': 'low' };
 const MIRROR_UPPER_MIDDLE = [0, 1.6, -6.4];
 const TUB_MIDDLE = [0, 0.7, 0.3];
 
-const session = useBrowserSession({ dist: benchPageOfRun() });
+const session = useBrowserSession({ dist: meteredPageOfRun() });
 
 const rightPodPoint = (local) => podPoint(RIGHT_POD, local);
 

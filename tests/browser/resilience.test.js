@@ -1,5 +1,5 @@
 // The page under rough treatment: its WebGL context lost and given back, its programs
-// compiled again before the first frame as at the start. Runs on the bench build (built
+// compiled again before the first frame as at the start. Runs on the metered build (built
 // once per run), whose probe reads the renderer's resource counts; the page code is the
 // shipped one.
 import { describe, expect, it } from 'vitest';
@@ -17,13 +17,13 @@ import {
   useBrowserSession,
   withPage,
 } from '../support/harness.js';
-import { benchPageOfRun, rendererCounts, steadyFrameClock } from '../support/benchPage.js';
+import { meteredPageOfRun, rendererCounts, steadyFrameClock } from '../support/meteredPage.js';
 import { stageBrightnessSpread } from './stageLook.js';
 
 // Frames to let the page draw before it is judged.
 const DRAWN_FRAMES = 20;
 
-const session = useBrowserSession({ dist: benchPageOfRun() });
+const session = useBrowserSession({ dist: meteredPageOfRun() });
 
 const tierLines = (opened) => opened.consoleLines.filter((l) => QUALITY_LINE.test(l.text));
 

@@ -1,14 +1,14 @@
 // Storms of window resizes: the view must end right for the last size and the GPU resources
-// where they were. Runs on the bench build (built once per run), whose probe reads the
+// where they were. Runs on the metered build (built once per run), whose probe reads the
 // renderer's resource counts and the view's shape; the page code is the shipped one.
 import { describe, expect, it } from 'vitest';
 import { TEST_TIMEOUT, animationFrames, useBrowserSession, withPage } from '../support/harness.js';
 import {
-  benchPageOfRun,
+  meteredPageOfRun,
   rendererCounts,
   steadyFrameClock,
   viewShape,
-} from '../support/benchPage.js';
+} from '../support/meteredPage.js';
 
 const STORM_RESIZES = 200;
 const STORM_SECONDS = 10;
@@ -16,7 +16,7 @@ const STORM_SECONDS = 10;
 const DRAWN_FRAMES = 8;
 const LOW = { 'quentora.quality': 'low' };
 
-const session = useBrowserSession({ dist: benchPageOfRun() });
+const session = useBrowserSession({ dist: meteredPageOfRun() });
 
 /** A fixed spread of sizes between 360 × 640 and 1920 × 1080, landscape and portrait mixed. */
 function stormSize(i) {

@@ -13,7 +13,7 @@ import {
   waitForConsole,
 } from '../support/harness.js';
 import { median } from '../support/median.js';
-import { steadyFrameClock } from '../support/benchPage.js';
+import { steadyFrameClock } from '../support/meteredPage.js';
 
 // three.js says this once when shadows are first drawn; the page asks for the soft map on purpose.
 const PCF_SOFT_NOTICE =

@@ -9,7 +9,7 @@ import {
   useBrowserSession,
   withPage,
 } from '../support/harness.js';
-import { steadyFrameClock } from '../support/benchPage.js';
+import { steadyFrameClock } from '../support/meteredPage.js';
 import { stageBrightnessSpread } from './stageLook.js';
 
 const session = useBrowserSession();

@@ -1,5 +1,5 @@
 // The bench's seed route for the page server: /bench-seed.html?level=<level> stores a
-// quality level (and with &switch=<level>@<seconds> the quality change the bench build's
+// quality level (and with &switch=<level>@<seconds> the quality change the metered build's
 // meter makes later) in the origin's local storage and moves on to the page, so Chromium
 // starts at a stored level the same way the desktop window does.
 
@@ -8,7 +8,7 @@ function seedPage(level, change) {
   const switchLine =
     change === null
       ? ''
-      : `localStorage.setItem('quentora.bench.switch', ${JSON.stringify(change)});`;
+      : `localStorage.setItem('quentora.meter.switch', ${JSON.stringify(change)});`;
   return `<!doctype html><script>
 localStorage.setItem('quentora.quality', ${stored});
 ${switchLine}

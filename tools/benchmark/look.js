@@ -1,6 +1,6 @@
 // How close the software floor's picture comes to "high"'s: the settled floor against high's
 // first picture in one Chromium (see lib/lookShots.js), SSIM and mean luminance over the
-// stage's rows, and, given the desktop window's bench build, the window's own settled floor
+// stage's rows, and, given the desktop window's metered build, the window's own settled floor
 // against the same "high" (the window always draws in software, so "high" is Chromium's).
 // Writes floor.png, high.png and floor-vs-high.png / .jpg (side by side, half size, the
 // floor on the left) into the output folder; with a window also native-floor.png and

@@ -10,7 +10,7 @@
 # BENCH_LEVELS ("low medium high uhigh"), BENCH_SETTLE_SECONDS (15),
 # BENCH_LEVEL_SECONDS (30), BENCH_IDLE_SECONDS (60).
 #
-# The desktop side is the app's own shell around the bench build of the page (a frame
+# The desktop side is the app's own shell around the metered build of the page (a frame
 # counter on the console), built into build-bench/; the shipped build has no counter.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -42,15 +42,15 @@ print_estimate() {
 
 build_bench_window() {
   mkdir -p "$BENCH_DIR"
-  echo "== bench page and window into $BENCH_DIR"
+  echo "== metered page and window into $BENCH_DIR"
   run_logged "$BENCH_DIR/page.log" \
-    npx vite build --mode bench --outDir "$BENCH_DIR/page" --emptyOutDir
+    npx vite build --mode meter --outDir "$BENCH_DIR/page" --emptyOutDir
   run_logged "$BENCH_DIR/host-configure.log" cmake -S tools/benchmark/host -B "$BENCH_DIR/host" \
     -DCMAKE_BUILD_TYPE=Release -DQUENTORA_DIST_DIR="$BENCH_DIR/page"
   run_logged "$BENCH_DIR/host-build.log" \
     cmake --build "$BENCH_DIR/host" --target quentora-console -j "${JOBS:-2}"
-  if grep -q 'quentora-bench' dist/assets/*.js 2>/dev/null; then
-    echo "dist/ carries the bench frame counter: rebuild the shipped page with npm run build"
+  if grep -q 'quentoraMeter' dist/assets/*.js 2>/dev/null; then
+    echo "dist/ carries the page meter: rebuild the shipped page with npm run build"
     return 1
   fi
 }

@@ -4,7 +4,7 @@
 // Prints every run as it ends, then min / median / max of each figure and the
 // native ÷ Chromium ratio.
 //
-//   node tools/benchmark/sideBySide.js <native executable> <bench page folder>
+//   node tools/benchmark/sideBySide.js <native executable> <metered page folder>
 import { mkdtempSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -19,7 +19,7 @@ import { startServer } from '../../tests/support/pageServer.js';
 
 const ENGINES = ['native', 'chromium'];
 const MIN_REPORTS = 3;
-/** How long the bench page watches the frames after a quality change (its SWITCH_WATCH_MS). */
+/** How long the metered page watches the frames after a quality change (its SWITCH_WATCH_MS). */
 const SWITCH_WATCH_SECONDS = 15;
 const config = benchConfig();
 const [executable, pageDir] = process.argv.slice(2).map((p) => resolve(p));

@@ -1,5 +1,5 @@
 // The soak's figures: the page's JS heap after a collection, the renderer's resource counts
-// from the bench probe, and the memory of the page's renderer process and of the GPU
+// from the meter, and the memory of the page's renderer process and of the GPU
 // process from /proc. Growth is judged after the warm-up.
 import { readFileSync } from 'node:fs';
 import { chromiumRole, processTree, pssKb } from '../benchmark/lib/processTree.js';
@@ -44,7 +44,7 @@ export function pageRendererPid(rootPid) {
 export async function takeFigures({ page, cdp, rootPid, rendererPid }) {
   await cdp.send('HeapProfiler.collectGarbage');
   const heap = await cdp.send('Runtime.getHeapUsage');
-  const counts = await page.evaluate(() => window.quentoraBench.rendererCounts());
+  const counts = await page.evaluate(() => window.quentoraMeter.rendererCounts());
   const renderer = memoryMb(rendererPid);
   const [gpu = { pss: 0, rss: 0 }] = processesOf(rootPid, 'gpu-process');
   return {

@@ -1,12 +1,12 @@
-// make soak: the bench build of the page in Chromium, driven in its heaviest state for
+// make soak: the metered build of the page in Chromium, driven in its heaviest state for
 // SOAK_MINUTES (default 30). Prints the figures at the start, after the warm-up
 // (SOAK_WARMUP_MINUTES, default 2) and at the end, and fails when a figure grew by more
 // than 5 % after the warm-up.
 //
-// The page's clock moves 1/60 s a frame (tests/support/benchPage.js), so each level keeps
+// The page's clock moves 1/60 s a frame (tests/support/meteredPage.js), so each level keeps
 // its own tier; otherwise the shaders in use would depend on when the adaptive downgrade
 // happened to strike, and the figures of two moments could not be compared.
-import { buildBenchPage, steadyFrameClock } from '../../tests/support/benchPage.js';
+import { buildMeteredPage, steadyFrameClock } from '../../tests/support/meteredPage.js';
 import {
   QUALITY_LINE,
   launchChromium,
@@ -72,8 +72,8 @@ async function main() {
     `soak: ${minutes} min (warm-up ${warmupMinutes} min) at ${SIZE.width}x${SIZE.height}, ` +
       'level uhigh, steady page clock',
   );
-  const benchPage = buildBenchPage();
-  const session = { server: await startServer({ dist: benchPage.dir }), browser: null };
+  const meteredPage = buildMeteredPage();
+  const session = { server: await startServer({ dist: meteredPage.dir }), browser: null };
   let result;
   try {
     session.browser = await launchChromium();
@@ -81,7 +81,7 @@ async function main() {
   } finally {
     await session.browser?.close();
     await session.server.close();
-    benchPage.remove();
+    meteredPage.remove();
   }
   const { growth, over } = judgeGrowth(result.warm, result.end);
   const shares = Object.entries(growth).map(([k, v]) => `${k} ${(100 * v).toFixed(1)} %`);

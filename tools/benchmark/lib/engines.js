@@ -1,5 +1,5 @@
 // The two ways the bench starts the page: the desktop window (the app's own shell around
-// the bench page) and a Chromium app window on the loopback server. Each gets the home
+// The metered page) and a Chromium app window on the loopback server. Each gets the home
 // (and Chromium the profile) in its work folder, a session of its own and the same display.
 // A new work folder is a user's first launch: every shader cache is empty, since the
 // window keeps Mesa's cache under the home's .cache and Chromium its own in the profile.
@@ -47,7 +47,7 @@ function start(engine, command, args, env, workDir) {
 
 /**
  * The desktop window; `level` (optional) is stored in its local storage beforehand, and
- * with it `change` ("<level>@<seconds>"), a quality change the bench build makes later.
+ * with it `change` ("<level>@<seconds>"), a quality change the metered build makes later.
  */
 export function launchNative({ executable, display, workDir, level, change }) {
   const home = join(workDir, 'home');

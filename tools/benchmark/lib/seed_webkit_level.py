@@ -1,6 +1,6 @@
 """Stores a quality level in a fresh home's WebKit local storage for the app's origin,
 so the desktop window starts at that level (it reads the key once at start), and
-optionally the quality change the bench build makes later ("<level>@<seconds>").
+optionally the quality change the metered build makes later ("<level>@<seconds>").
 
     python3 seed_webkit_level.py <home> <level> [<switch>]
 
@@ -23,7 +23,7 @@ db.execute(
 db.execute("INSERT INTO ItemTable VALUES (?, ?)", ("quentora.quality", level.encode("utf-16-le")))
 if switch:
     db.execute(
-        "INSERT INTO ItemTable VALUES (?, ?)", ("quentora.bench.switch", switch.encode("utf-16-le"))
+        "INSERT INTO ItemTable VALUES (?, ?)", ("quentora.meter.switch", switch.encode("utf-16-le"))
     )
 db.commit()
 db.close()

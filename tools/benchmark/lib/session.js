@@ -1,8 +1,8 @@
-// One running program under the bench: collects the bench meter's console lines
+// One running program under the bench: collects the meter's console lines
 // (from the native window's stderr or Chromium's log) as they arrive, and ends every
 // process of the program by its id when asked.
 import { createInterface } from 'node:readline';
-import { parseBenchLine } from '../../../measure/benchLines.js';
+import { parseMeterLine } from '../../../measure/meterLines.js';
 import { isRunning, processTree } from './processTree.js';
 import { sleep } from './stats.js';
 
@@ -35,7 +35,7 @@ export class EngineSession {
     const now = Date.now();
     const tier = TIER_LINE.exec(line);
     if (tier) this.tiers.push({ at: now, tier: Number(tier[1]) });
-    const report = parseBenchLine(line);
+    const report = parseMeterLine(line);
     if (!report) return;
     if (report.kind === 'first-frame' && !this.firstFrame) {
       const { epochMs, sinceNavMs, size } = report;

@@ -1,5 +1,5 @@
-// The bench build of the page (`vite build --mode bench`): the shipped page code plus the
-// probe of app/benchProbe.js, which lets a test read the renderer's resource counts, the
+// The metered build of the page (`vite build --mode meter`): the shipped page code plus the
+// meter of measure/PageMeter.js, which lets a test read the renderer's resource counts, the
 // view's shape and where the camera stands.
 // Built into a fresh temporary folder, so runs never meet one another or dist/; a browser
 // run builds it once for all its files.
@@ -11,35 +11,35 @@ import { inject } from 'vitest';
 
 const ROOT = resolve(import.meta.dirname, '../..');
 
-/** Builds the bench page; answers its folder and a function that removes it again. */
-export function buildBenchPage() {
-  const dir = mkdtempSync(join(tmpdir(), 'quentora-bench-page-'));
+/** Builds the metered page; answers its folder and a function that removes it again. */
+export function buildMeteredPage() {
+  const dir = mkdtempSync(join(tmpdir(), 'quentora-metered-page-'));
   execFileSync(
     'npx',
-    ['vite', 'build', '--mode', 'bench', '--outDir', dir, '--emptyOutDir', '--logLevel', 'warn'],
+    ['vite', 'build', '--mode', 'meter', '--outDir', dir, '--emptyOutDir', '--logLevel', 'warn'],
     { cwd: ROOT, stdio: ['ignore', 'ignore', 'inherit'] },
   );
   return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
 }
 
 /**
- * The folder of the bench page that this browser run built once, before its first test
+ * The folder of the metered page that this browser run built once, before its first test
  * file (the global set-up in vitest.browser.config.js), for the files that serve it.
  */
-export function benchPageOfRun() {
-  return inject('benchPageDir');
+export function meteredPageOfRun() {
+  return inject('meteredPageDir');
 }
 
-/** The renderer's geometry, texture and program counts, through the bench probe. */
+/** The renderer's geometry, texture and program counts, through the meter. */
 export function rendererCounts(page) {
-  return page.evaluate(() => window.quentoraBench.rendererCounts());
+  return page.evaluate(() => window.quentoraMeter.rendererCounts());
 }
 
 /**
  * The camera's aspect, field of view and position, the pixel ratio and the canvas's sizes.
  */
 export function viewShape(page) {
-  return page.evaluate(() => window.quentoraBench.view());
+  return page.evaluate(() => window.quentoraMeter.view());
 }
 
 /** Animation frames in a row in which the camera must stay still to count as at rest. */
@@ -60,7 +60,7 @@ export function cameraAtRest(page) {
   return page.evaluate(
     ({ stillFrames, step, mostFrames }) =>
       new Promise((done, fail) => {
-        const position = () => window.quentoraBench.view().cameraPosition;
+        const position = () => window.quentoraMeter.view().cameraPosition;
         let last = position();
         let still = 0;
         let frames = 0;

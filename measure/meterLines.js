@@ -1,16 +1,16 @@
-// The bench build's console lines: printed by its meter in the page, read back by
+// The metered build's console lines: printed by its meter in the page, read back by
 // tools/benchmark from either engine's log (the native window's stderr, Chromium's log,
 // which quotes the message). One format, written and parsed here:
-//   quentora-bench first-frame <ms since navigation start> at <epoch ms> size <w>x<h>
-//   quentora-bench fps <frames per second> level <stored level> frames <n> ms <ms> pr <ratio>
-//   quentora-bench switch to <level> longest-frame <ms> held <ms|never>
-//   quentora-bench start-stall <ms>
-//   quentora-bench renderer software <bool> caveat-refused <bool> name <renderer's name>
-const PREFIX = 'quentora-bench';
-const LINE = /quentora-bench (first-frame|fps|switch|renderer|start-stall) ([^"]*)/;
+//   quentora-meter first-frame <ms since navigation start> at <epoch ms> size <w>x<h>
+//   quentora-meter fps <frames per second> level <stored level> frames <n> ms <ms> pr <ratio>
+//   quentora-meter switch to <level> longest-frame <ms> held <ms|never>
+//   quentora-meter start-stall <ms>
+//   quentora-meter renderer software <bool> caveat-refused <bool> name <renderer's name>
+const PREFIX = 'quentora-meter';
+const LINE = /quentora-meter (first-frame|fps|switch|renderer|start-stall) ([^"]*)/;
 
 /** The line for each report, from the figures the meter took. */
-export const benchLine = {
+export const meterLine = {
   firstFrame: ({ sinceNavMs, epochMs, width, height }) =>
     `${PREFIX} first-frame ${Math.round(sinceNavMs)} at ${Math.round(epochMs)} size ${width}x${height}`,
   fps: ({ fps, level, frames, ms, pixelRatio }) =>
@@ -24,7 +24,7 @@ export const benchLine = {
     `${PREFIX} renderer software ${software} caveat-refused ${caveatRefused} name ${name}`,
 };
 
-/** What one line reports, by its kind: the fields of `benchLine`'s argument; null for another line. */
+/** What one line reports, by its kind: the fields of `meterLine`'s argument; null for another line. */
 const READERS = {
   'first-frame': (words, value) => ({
     sinceNavMs: Number(words[0]),
@@ -53,7 +53,7 @@ const READERS = {
 };
 
 /** The report in a log line, as { kind, ...fields }, or null when it holds none. */
-export function parseBenchLine(line) {
+export function parseMeterLine(line) {
   const match = LINE.exec(line);
   if (!match) return null;
   const words = match[2].trim().split(/\s+/);

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { benchLine, parseBenchLine } from './benchLines.js';
+import { meterLine, parseMeterLine } from './meterLines.js';
 
-describe('bench lines', () => {
+describe('meter lines', () => {
   // Each report as the meter prints it and as the bench reads it back.
   const CASES = [
     [
@@ -38,18 +38,18 @@ describe('bench lines', () => {
   ];
 
   it.each(CASES)('reads back a %s line as it was printed', (report, figures, read) => {
-    expect(parseBenchLine(benchLine[report](figures))).toEqual(read);
+    expect(parseMeterLine(meterLine[report](figures))).toEqual(read);
   });
 
   it('finds the report inside an engine log line', () => {
-    const printed = benchLine.startStall({ stallMs: 90 });
+    const printed = meterLine.startStall({ stallMs: 90 });
     const chromium = `[1213/180101.5:INFO:CONSOLE(1)] "${printed}", source: http://127.0.0.1/x.js (1)`;
-    expect(parseBenchLine(chromium)).toEqual({ kind: 'start-stall', stallMs: 90 });
-    expect(parseBenchLine(`CONSOLE INFO ${printed}`)).toEqual({ kind: 'start-stall', stallMs: 90 });
+    expect(parseMeterLine(chromium)).toEqual({ kind: 'start-stall', stallMs: 90 });
+    expect(parseMeterLine(`CONSOLE INFO ${printed}`)).toEqual({ kind: 'start-stall', stallMs: 90 });
   });
 
   it('reads nothing from other lines', () => {
-    expect(parseBenchLine('[QUENTORA] quality level 3 (high)')).toBeNull();
-    expect(parseBenchLine('quentora-bench unknown 12')).toBeNull();
+    expect(parseMeterLine('[QUENTORA] quality level 3 (high)')).toBeNull();
+    expect(parseMeterLine('quentora-meter unknown 12')).toBeNull();
   });
 });

@@ -1,10 +1,10 @@
-// The bench build's meter: it times the page from inside and prints what it took as the
-// bench's console lines (benchLines.js), and lets the browser tests and the soak tool read
+// The metered build's meter: it times the page from inside and prints what it took as the
+// meter's console lines (meterLines.js), and lets the browser tests and the soak tool read
 // the renderer's resource counts, the view's shape and the environment map's size through
-// `window.quentoraBench`. One meter a page, hooked into the start-up by benchHook.js.
+// `window.quentoraMeter`. One meter a page, hooked into the start-up by meterHook.js.
 //
 // A quality change the bench asks for is stored as "<level>@<seconds>" under
-// "quentora.bench.switch": the level is chosen that many seconds after the first drawn
+// "quentora.meter.switch": the level is chosen that many seconds after the first drawn
 // frame; the switch line gives the longest display frame in the next SWITCH_WATCH_MS and
 // how long the last picture stayed before the new tier's first frame.
 // The start-stall line, sent with the first frame, gives the longest time the page's main
@@ -13,15 +13,15 @@
 // The first frame's epoch time lets the bench measure launch → first scene without
 // trusting how quickly an engine forwards console lines.
 import { readStoredLevel } from '../quality/qualityRules.js';
-import { benchLine } from './benchLines.js';
+import { meterLine } from './meterLines.js';
 
 const REPORT_INTERVAL_MS = 1000;
-const SWITCH_KEY = 'quentora.bench.switch';
+const SWITCH_KEY = 'quentora.meter.switch';
 const SWITCH_WATCH_MS = 15000;
 /** The main thread's heartbeat until the first frame. */
 const HEARTBEAT_MS = 50;
 
-export class BenchMeter {
+export class PageMeter {
   #window;
   #reportStartMs = -1;
   #framesSinceReport = 0;
@@ -47,9 +47,9 @@ export class BenchMeter {
   /** The renderer and the scene are built: names what draws, and opens the readings. */
   sceneBuilt({ renderer, camera, rendererProfile, scene }) {
     const { software, rendererName, caveatRefused } = rendererProfile;
-    console.info(benchLine.renderer({ software, caveatRefused, name: rendererName }));
+    console.info(meterLine.renderer({ software, caveatRefused, name: rendererName }));
     // Read on every call: a returning WebGL context gives the renderer new statistics.
-    this.#window.quentoraBench = {
+    this.#window.quentoraMeter = {
       rendererCounts() {
         const { memory, programs } = renderer.info;
         return {
@@ -96,7 +96,7 @@ export class BenchMeter {
     if (elapsedMs < REPORT_INTERVAL_MS) return;
     const frames = this.#framesSinceReport;
     console.info(
-      benchLine.fps({
+      meterLine.fps({
         fps: (frames * 1000) / elapsedMs,
         level: this.#storedLevel(),
         frames,
@@ -121,13 +121,13 @@ export class BenchMeter {
     this.#heartbeatTimer = null;
     // the time since the last beat is a stall too: the frame that drew took it
     const stallMs = Math.max(this.#longestStallMs, nowMs - this.#lastBeatMs);
-    console.info(benchLine.startStall({ stallMs }));
+    console.info(meterLine.startStall({ stallMs }));
   }
 
   #reportFirstFrame(nowMs) {
     const { innerWidth: width, innerHeight: height } = this.#window;
     const epochMs = performance.timeOrigin + nowMs;
-    console.info(benchLine.firstFrame({ sinceNavMs: nowMs, epochMs, width, height }));
+    console.info(meterLine.firstFrame({ sinceNavMs: nowMs, epochMs, width, height }));
   }
 
   #storage() {
@@ -175,7 +175,7 @@ export class BenchMeter {
       }
       const heldMs = this.#switchDrawnMs < 0 ? NaN : this.#switchDrawnMs - this.#switchPressMs;
       console.info(
-        benchLine.switch({
+        meterLine.switch({
           level: this.#switchLevel,
           longestFrameMs: this.#longestFrameMs,
           heldMs,
