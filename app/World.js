@@ -17,7 +17,7 @@ import { WaterSurface } from '../scene/WaterSurface.js';
 import { TUB_RADIUS, WATER_BASE_Y, WATER_DEPTH } from '../scene/constants.js';
 import { JetGlowDecals } from '../scene/JetGlowDecals.js';
 import { BakedLook } from '../scene/BakedLook.js';
-import { PlainMaterials } from '../scene/plainMaterials.js';
+import { PlainMaterials } from '../scene/PlainMaterials.js';
 import { Room } from '../scene/Room.js';
 import { TubMesh } from '../scene/TubMesh.js';
 import {

@@ -1,7 +1,7 @@
 import { Box3, Raycaster, Vector3 } from 'three';
 import { clampToRoom, floatStep, resolveCollisions, settleStep } from './decorRules.js';
 import { accelerateRaycasts } from './fastRaycast.js';
-import { SupportCache } from './supportCache.js';
+import { SupportCache } from './SupportCache.js';
 
 const DOWN = new Vector3(0, -1, 0);
 /** The surface search starts above anything in the room. */

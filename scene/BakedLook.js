@@ -24,7 +24,7 @@ import {
 } from './bakeRules.js';
 import { bakedCopy, createBakedTextures, createFrameUniforms } from './bakedMaterial.js';
 import { disposeMaterial } from './dispose.js';
-import { takesPlainLook } from './plainMaterials.js';
+import { takesPlainLook } from './PlainMaterials.js';
 
 /** The key light's shadow camera reaches this far each way of its axis. */
 const SHADOW_HALF_SIZE = 5;

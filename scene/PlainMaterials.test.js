@@ -7,7 +7,7 @@ import {
   MeshStandardMaterial,
 } from 'three';
 import { describe, expect, it } from 'vitest';
-import { PlainMaterials, plainCopy, takesPlainLook } from './plainMaterials.js';
+import { PlainMaterials, plainCopy, takesPlainLook } from './PlainMaterials.js';
 
 describe('takesPlainLook', () => {
   const edited = new MeshStandardMaterial();
