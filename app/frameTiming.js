@@ -13,7 +13,7 @@ function performanceNow() {
 /**
  * A stopwatch with the frame loop's semantics: it starts on its first `getDelta`,
  * which answers 0; each later call answers the seconds since the previous one and
- * adds them, unclamped, to `elapsedTime` (seconds). `nowMs` reads the time in milliseconds.
+ * adds them, unclamped, to `elapsedSeconds`. `nowMs` reads the time in milliseconds.
  */
 export class FrameClock {
   #running = false;
@@ -21,7 +21,7 @@ export class FrameClock {
 
   constructor(nowMs = performanceNow) {
     this.nowMs = nowMs;
-    this.elapsedTime = 0;
+    this.elapsedSeconds = 0;
   }
 
   /** Stops the watch; the next `getDelta` starts it again, so a pause adds no time. */
@@ -38,7 +38,7 @@ export class FrameClock {
     }
     const delta = (nowMs - this.#lastMs) / 1000;
     this.#lastMs = nowMs;
-    this.elapsedTime += delta;
+    this.elapsedSeconds += delta;
     return delta;
   }
 }

@@ -26,12 +26,12 @@ describe('FrameClock', () => {
     const { t, clock } = manualClock();
     t.ms = 5000; // time before the first call does not count
     expect(clock.getDelta()).toBe(0);
-    expect(clock.elapsedTime).toBe(0);
+    expect(clock.elapsedSeconds).toBe(0);
     t.ms += 250;
     expect(clock.getDelta()).toBeCloseTo(0.25, 12);
     t.ms += 90000;
     expect(clock.getDelta()).toBeCloseTo(90, 9);
-    expect(clock.elapsedTime).toBeCloseTo(90.25, 9);
+    expect(clock.elapsedSeconds).toBeCloseTo(90.25, 9);
   });
 });
 
@@ -117,7 +117,7 @@ describe('takeFrame', () => {
     const raw = Math.min(clock.getDelta(), 1);
     expect(raw).toBe(1);
     expect(takeFrame(timing, raw)).toBe(0.05);
-    expect(clock.elapsedTime).toBeCloseTo(60, 9);
+    expect(clock.elapsedSeconds).toBeCloseTo(60, 9);
     const after = [];
     for (let i = 0; i < 6; i++) {
       t.ms += 1000 / 60;

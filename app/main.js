@@ -138,7 +138,7 @@ export function start(window, document) {
     onVictory() {
       sound.resume();
       sound.fanfare();
-      world.celebrate(frameClock.elapsedTime);
+      world.celebrate(frameClock.elapsedSeconds);
     },
     onToggleMute() {
       sound.resume();
@@ -232,7 +232,7 @@ export function start(window, document) {
     quality.noteDisplayFrame(raw);
     const dt = takeFrame(frameTiming, raw);
     if (dt < 0) return;
-    const time = frameClock.elapsedTime;
+    const time = frameClock.elapsedSeconds;
     gamepad.poll(dt);
     // The zoom light and the night fade follow the zoom the previous frame left.
     zoomLight.intensity = zoomLightIntensity(cameraRig.zoom);

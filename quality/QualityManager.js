@@ -191,7 +191,7 @@ export class QualityManager {
    */
   sample(rawDelta) {
     if (this.idle) return false;
-    if (!sampleFrame(this.sampler, rawDelta, this.clock.elapsedTime, this.appliedTier))
+    if (!sampleFrame(this.sampler, rawDelta, this.clock.elapsedSeconds, this.appliedTier))
       return false;
     this.applyTier(this.effectiveTier());
     return true;
