@@ -4,7 +4,10 @@ import { describe, expect, it } from 'vitest';
 import { createFrameTiming } from '../app/frameTiming.js';
 import { QualityManager } from './QualityManager.js';
 import { TierApplier } from './TierApplier.js';
-import { qualityTiers } from './qualityRules.js';
+import { qualityLine, qualityTiers } from './qualityRules.js';
+
+/** The line a tier's application prints, from the tier table itself. */
+const lineOf = (tier) => qualityLine(tier, qualityTiers(1)[tier]);
 
 /** Light fakes of the handles a tier touches, recording what happens to them. */
 function fixture({ stored = null, dpr = 1, software = false } = {}) {
@@ -76,7 +79,7 @@ function fixture({ stored = null, dpr = 1, software = false } = {}) {
     },
   };
   const lines = [];
-  const clock = { elapsedTime: 0 };
+  const clock = { elapsedSeconds: 0 };
   const timing = createFrameTiming();
   const tiers = qualityTiers(dpr);
   const applier = new TierApplier({
@@ -119,7 +122,7 @@ function fixture({ stored = null, dpr = 1, software = false } = {}) {
 function runAt(f, fps, windows = 1) {
   for (let w = 0; w < windows; w++) {
     do {
-      f.clock.elapsedTime += 1 / fps;
+      f.clock.elapsedSeconds += 1 / fps;
       f.manager.sample(1 / fps);
     } while (f.manager.sampler.sampleFrames !== 0);
   }
@@ -137,7 +140,7 @@ describe('QualityManager start', () => {
       ['world.floor', false],
       ['world.tier', 0.55, 'composed', false],
     ]);
-    expect(f.lines).toEqual(['[QUENTORA] quality level 2 (pr 0.9, shadows true, bubbles x0.55)']);
+    expect(f.lines).toEqual([lineOf(2)]);
     expect(f.timing.minFrameInterval).toBeCloseTo(1 / 30, 12);
     expect([f.bloomPass.enabled, f.fxaaPass.enabled]).toEqual([false, true]);
     expect(f.resolution.x).toBeCloseTo(1 / 900, 12);
@@ -161,7 +164,7 @@ describe('QualityManager start', () => {
     f.manager.start();
     expect([f.bloomPass.enabled, f.fxaaPass.enabled]).toEqual([false, false]);
     expect(f.calls).toContainEqual(['world.tier', 0.4, 'direct', false]);
-    expect(f.lines).toEqual(['[QUENTORA] quality level 3 (pr 0.7, shadows false, bubbles x0.4)']);
+    expect(f.lines).toEqual([lineOf(3)]);
   });
 });
 
@@ -286,13 +289,13 @@ describe('software floor and idle cap', () => {
   it('drops tier 3 to the floor after 4 s under 12 fps, with a line of the same form', () => {
     const f = fixture({ stored: 'low' });
     f.manager.start();
-    f.clock.elapsedTime = 10;
+    f.clock.elapsedSeconds = 10;
     runAt(f, 35); // the first window: fine
     runAt(f, 10); // tier 3 already: the downgrade to 3 changes nothing
     expect(f.manager.appliedTier).toBe(3);
     runAt(f, 10, 2);
     expect(f.manager.appliedTier).toBe(4);
-    expect(f.lines.at(-1)).toBe('[QUENTORA] quality level 4 (pr 0.4, shadows false, bubbles x0.4)');
+    expect(f.lines.at(-1)).toBe(lineOf(4));
     expect(f.calls).toContainEqual(['world.floor', true]);
     expect(f.renderer.pr).toBe(0.4);
     runAt(f, 60, 3); // fast again: the downgrade never goes back up
@@ -319,7 +322,7 @@ describe('software floor and idle cap', () => {
     const f = fixture({ stored: 'high' });
     f.manager.start();
     f.manager.setIdle(true);
-    f.clock.elapsedTime = 10;
+    f.clock.elapsedSeconds = 10;
     for (let i = 0; i < 100; i++) f.manager.sample(1 / 15);
     expect(f.manager.appliedTier).toBe(0);
     f.manager.setIdle(false);
@@ -364,7 +367,7 @@ describe('on a software rasteriser', () => {
   it('starts at the floor whatever the stored level, without applying a richer tier first', () => {
     const f = fixture({ stored: 'high', software: true });
     f.manager.start();
-    expect(f.lines).toEqual(['[QUENTORA] quality level 4 (pr 0.4, shadows false, bubbles x0.4)']);
+    expect(f.lines).toEqual([lineOf(4)]);
     expect(f.manager.qualityLevel).toBe('high');
     expect(f.calls).toContainEqual(['world.floor', true]);
     expect(f.calls).not.toContainEqual(['world.floor', false]);
@@ -430,7 +433,7 @@ describe('on a software rasteriser', () => {
   it('never leaves the floor by a judgement; a level the user picks applies and is judged', () => {
     const f = fixture({ stored: 'medium', software: true });
     f.manager.start();
-    f.clock.elapsedTime = 10;
+    f.clock.elapsedSeconds = 10;
     runAt(f, 25); // a first window that alone would impose tier 2
     expect(f.manager.appliedTier).toBe(4);
     expect(f.lines).toHaveLength(1);
@@ -507,7 +510,7 @@ describe('dynamic resolution at the software floor', () => {
     f.manager.onSetQuality('high');
     drawFrames(f, 3, 0.06);
     // too slow for high: tier 3, then the floor
-    f.clock.elapsedTime = 10;
+    f.clock.elapsedSeconds = 10;
     runAt(f, 8, 3);
     expect(f.manager.appliedTier).toBe(4);
     drawFrames(f, 3, 0.06);

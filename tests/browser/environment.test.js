@@ -11,12 +11,13 @@ import {
   withPage,
 } from '../support/harness.js';
 import { meteredPageOfRun } from '../support/meteredPage.js';
+import { qualityLine, qualityTiers } from '../../quality/qualityRules.js';
 
 const session = useBrowserSession({ dist: meteredPageOfRun() });
 
 /** PMREMGenerator's size when none is given (and the least it makes). */
 const THREE_DEFAULT_SIZE = 256;
-const HIGH_LINE = '[QUENTORA] quality level 0 (pr 1, shadows true, bubbles x1)';
+const HIGH_LINE = qualityLine(0, qualityTiers(1)[0]);
 
 const environmentSize = (page) => page.evaluate(() => window.quentoraMeter.environmentSize());
 
