@@ -1,5 +1,6 @@
 import { Mesh, MeshStandardMaterial, PlaneGeometry, Vector4 } from 'three';
 import { PuddleSheen } from './PuddleSheen.js';
+import { puddleOutlineGlsl } from './puddleOutlineGlsl.js';
 import { SceneObject } from './SceneObject.js';
 
 export const MAX_PUDDLES = 8;
@@ -19,24 +20,13 @@ uniform vec4 uWobbleB[${MAX_PUDDLES}];
 uniform int uCount;
 uniform float uTime;
 varying vec3 vWPos;
-
+${puddleOutlineGlsl}
 // Soft sum of every puddle's field: 1 at a centre, fading out a little inside its outline.
 float puddleField(vec2 p) {
   float f = 0.0;
   for (int i = 0; i < ${MAX_PUDDLES}; i++) {
     if (i >= uCount) break;
-    vec4 pud = uPuddles[i];
-    vec3 a = uWobbleA[i].xyz;
-    vec3 ph = uWobbleB[i].xyz;
-    float lx = (p.x - pud.x) / pud.w;
-    float lz = p.y - pud.y;
-    float d = sqrt(lx * lx + lz * lz) / pud.z;
-    float ang = atan(lz, lx);
-    float k = 1.0 + a.x * sin(ang + ph.x + 0.12 * uTime)
-                  + a.y * sin(2.0 * ang + ph.y - 0.07 * uTime)
-                  + a.z * sin(3.0 * ang + ph.z);
-    d /= max(k, 0.2);
-    f += 1.0 - clamp(d / 1.22, 0.0, 1.0);
+    f += puddleOutline(p, uPuddles[i], uWobbleA[i].xyz, uWobbleB[i].xyz, uTime);
   }
   return f;
 }

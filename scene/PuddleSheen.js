@@ -3,6 +3,7 @@
 // small quad over each puddle weighs only its own field, and shows the room's light
 // mirrored more strongly the flatter it is seen, as a wet floor does.
 import { Group, Mesh, PlaneGeometry, ShaderMaterial, UniformsLib, UniformsUtils } from 'three';
+import { puddleOutlineGlsl } from './puddleOutlineGlsl.js';
 
 /** A puddle's field fades out by 1.22 of its wobbled radius, wobbled by at most 1.35. */
 const REACH = 1.22 * 1.35;
@@ -37,17 +38,9 @@ varying vec3 vWorld;
 varying float vFresnel;
 #include <common>
 #include <fog_pars_fragment>
+${puddleOutlineGlsl}
 void main() {
-  // the film's field, for this one puddle
-  float lx = (vWorld.x - uPuddle.x) / uPuddle.w;
-  float lz = vWorld.z - uPuddle.y;
-  float d = sqrt(lx * lx + lz * lz) / uPuddle.z;
-  float ang = atan(lz, lx);
-  float k = 1.0 + uWobbleA.x * sin(ang + uWobbleB.x + 0.12 * uTime)
-                + uWobbleA.y * sin(2.0 * ang + uWobbleB.y - 0.07 * uTime)
-                + uWobbleA.z * sin(3.0 * ang + uWobbleB.z);
-  d /= max(k, 0.2);
-  float wet = smoothstep(0.3, 0.62, 1.0 - clamp(d / 1.22, 0.0, 1.0));
+  float wet = smoothstep(0.3, 0.62, puddleOutline(vWorld.xz, uPuddle, uWobbleA, uWobbleB, uTime));
   if (wet < 0.004) discard;
   gl_FragColor = vec4(mix(uFilm, uSheen, vFresnel), wet * 0.85);
   #include <tonemapping_fragment>
