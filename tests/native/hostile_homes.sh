@@ -275,18 +275,9 @@ run_page_stalls() {
   start_program "$APP" "$CASE" "$WORK/hang-home"
   freeze_new_pages "$APP_PID" 2 &
   local freezer=$!
-  for _ in $(seq 1 90); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 1
-  done
-  if kill -0 "$APP_PID" 2>/dev/null; then
-    stop_app
-    status="still running after 90 s"
-  else
-    wait "$APP_PID"
-    status=$?
-    APP_PID=""
-  fi
+  wait_for_exit 90
+  status=$?
+  [[ $status == 124 ]] && status="still running after 90 s"
   wait "$freezer" 2>/dev/null
   report pages_never_arrive_exits_101_with_its_message \
     "$([[ $status == 101 ]] && grep -q '^error while running QUENTORA: the page.s process did not start' \

@@ -152,10 +152,10 @@ stop_app() {
   APP_PID=""
 }
 
-# wait_for_exit: the app's exit status once it ends within 10 s; 124 when it was still
-# running then (it is stopped)
+# wait_for_exit [seconds]: the app's exit status once it ends within that time (10 s by
+# default); 124 when it was still running then (it is stopped)
 wait_for_exit() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 $((${1:-10} * 10))); do
     kill -0 "$APP_PID" 2>/dev/null || break
     sleep 0.1
   done
